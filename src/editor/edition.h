@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class TMemoryStream;
+
+// Edition texts, by the letter at file offset 0x13C of the cartridge title.
+inline constexpr const char *BlueGameName = "Pok\xC3\xA9mon Blue";
+inline constexpr const char *RedGameName = "Pok\xC3\xA9mon Red";
+inline constexpr const char *YellowGameName = "Pok\xC3\xA9mon Yellow";
+inline constexpr int64_t EditionLetterOffset = 0x13C;
+
+// Reads the edition letter; the edition's name, or an empty text when the
+// image has no such byte or the byte names no edition.
+QString EditionTest(TMemoryStream &image);
+
+// True when the image is of a known edition and holds every trade record of
+// that edition, so that every read and write of a record stays inside it.
+bool ImageIsUsable(const QString &gameName, int64_t imageSize);

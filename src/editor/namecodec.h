@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+class TMemoryStream;
+
+// The games' character set: one byte a symbol, 0x50 ends a name.
+inline constexpr uint8_t NameTerminator = 0x50;
+inline constexpr uint8_t UnknownLetterCode = 0x25;
+
+using CharacterTable = std::array<std::string_view, 256>;
+
+// UTF-8 text of every code; "#" where the program knows no symbol. The two
+// tables differ only at the terminator, which encodes from "@".
+extern const CharacterTable DecodeTable;
+extern const CharacterTable EncodeTable;
+
+// Decodes game text from offset up to the terminator or the end of the
+// image, whichever comes first; returns UTF-8 text.
+QByteArray DecodeNickname(TMemoryStream &image, int64_t offset);
+
+// Ten one-byte letters into ten codes: for each letter the highest code
+// whose entry equals it, UnknownLetterCode where none does.
+std::array<uint8_t, 10> EncodeLetters(const std::array<QByteArray, 10> &letters);
+
+// The nickname as Save writes it: the cleaned text (leading bytes of code
+// 32 or less removed), its first ten bytes after padding with "@", and
+// their codes.
+struct PreparedNickname
+{
+    QByteArray cleaned;
+    std::array<QByteArray, 10> letters;
+    std::array<uint8_t, 10> bytes;
+};
+PreparedNickname PrepareNickname(const QByteArray &text);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// A whole file held in memory with a read/write position.
+//
+// Reads never fail: at or past the end they copy nothing. Writes grow the
+// image when they reach past its end. load() and save() raise the stream
+// errors of exceptions.h.
+class TMemoryStream
+{
+public:
+    TMemoryStream() = default;
+
+    // Replaces the content with the bytes of the file at path. The position
+    // is kept unless it lies past the new end. On any failure the image
+    // keeps its earlier content, length and position.
+    void LoadFromFile(const QString &path);
+
+    // Writes the whole image to path. The file is replaced only once every
+    // byte is written; on failure the old file stays as it was. The image
+    // and its position never change.
+    void SaveToFile(const QString &path) const;
+
+    int64_t Size() const { return static_cast<int64_t>(m_data.size()); }
+    int64_t Position() const { return m_position; }
+    void SetPosition(int64_t offset) { m_position = offset < 0 ? 0 : offset; }
+
+    // Copies up to count bytes from the position; returns how many were
+    // copied. Destination bytes beyond those keep their content.
+    int64_t Read(void *dest, int64_t count);
+
+    // Copies count bytes into the image at the position and returns count.
+    int64_t Write(const void *src, int64_t count);
+
+    const std::vector<uint8_t> &Bytes() const { return m_data; }
+
+private:
+    std::vector<uint8_t> m_data;
+    int64_t m_position = 0;
+};

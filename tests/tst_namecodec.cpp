@@ -1,0 +1,135 @@
+// Game text: the character tables, decoding a nickname from the image and
+// preparing and encoding the text that Save writes.
+#include "fixtures.h"
+#include "memorystream.h"
+#include "namecodec.h"
+
+#include <QTest>
+
+namespace {
+QByteArray hex(const std::array<uint8_t, 10> &bytes)
+{
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), 10).toHex(' ').toUpper();
+}
+} // namespace
+
+class TestNameCodec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tables()
+    {
+        int symbols = 0;
+        for (int code = 0; code < 256; ++code) {
+            const std::string_view d = DecodeTable[size_t(code)];
+            const std::string_view e = EncodeTable[size_t(code)];
+            QVERIFY(!d.empty() && d.size() <= 5);
+            if (code != 0x50)
+                QVERIFY(d == e);
+            symbols += e != "#" ? 1 : 0;
+        }
+        QVERIFY(DecodeTable[0x50] == "#");
+        QVERIFY(EncodeTable[0x50] == "@");
+        // 0xF1 is the multiplication sign and 0x58 a control code.
+        QVERIFY(DecodeTable[0xF1] == "\xC3\x97");
+        QVERIFY(DecodeTable[0x58] == "#");
+        QCOMPARE(symbols, 86);
+    }
+
+    void decode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");  // from the nickname's first byte to the image's end
+        QTest::addColumn<QByteArray>("text");   // UTF-8
+        QTest::newRow("A b 1") << QByteArray("\x80\xA1\xF7\x50\x81", 5) << QByteArray("Ab1");
+        QTest::newRow("terminator first") << QByteArray("\x50\x80", 2) << QByteArray();
+        QTest::newRow("HIRO GARY HIRO") << QByteArray("\x52\x53\x52\x50", 4) << QByteArray("HIROGARYHIRO");
+        QTest::newRow("POKe") << QByteArray("\x54\x54\x50", 3) << QByteArray("POK\xC3\xA9POK\xC3\xA9");
+        QTest::newRow("line breaks") << QByteArray("\x80\x4F\x81\x51\x82\x55\x50", 7)
+                                     << QByteArray("A\r\nB\r\n\r\nC\r\n");
+        QTest::newRow("no symbol") << QByteArray("\x00\x25\x58\x50", 4) << QByteArray("###");
+        QTest::newRow("blank, times, ellipsis") << QByteArray("\x7F\x1F\xF1\x75\x50", 5)
+                                                << QByteArray("  \xC3\x97\xE2\x80\xA6");
+        QTest::newRow("runs on past the field")
+            << QByteArray("\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x50", 14)
+            << QByteArray("ABCDEFGHIJKLM");
+        QTest::newRow("image ends before the terminator") << QByteArray("\x80\x81", 2) << QByteArray("AB");
+        QTest::newRow("image ends before the name") << QByteArray() << QByteArray();
+    }
+    void decode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, text);
+        TMemoryStream image;
+        const QByteArray before(40, '\x80');
+        image.Write(before.constData(), before.size());
+        image.Write(bytes.constData(), bytes.size());
+        QCOMPARE(DecodeNickname(image, before.size()), text);
+    }
+
+    void prepare_data()
+    {
+        QTest::addColumn<QByteArray>("box");
+        QTest::addColumn<QByteArray>("cleaned");
+        QTest::addColumn<QByteArray>("letters");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ABC") << QByteArray("ABC") << QByteArray("ABC") << QByteArray("ABC@@@@@@@")
+                             << QByteArray("80 81 82 50 50 50 50 50 50 50");
+        QTest::newRow("two blanks, then ABC") << QByteArray("  ABC") << QByteArray("ABC") << QByteArray("ABC@@@@@@@")
+                                              << QByteArray("80 81 82 50 50 50 50 50 50 50");
+        QTest::newRow("a tab, then AB") << QByteArray("\tAB") << QByteArray("AB") << QByteArray("AB@@@@@@@@")
+                                        << QByteArray("80 81 50 50 50 50 50 50 50 50");
+        QTest::newRow("AB, then two blanks") << QByteArray("AB  ") << QByteArray("AB  ") << QByteArray("AB  @@@@@@")
+                                             << QByteArray("80 81 7F 7F 50 50 50 50 50 50");
+        QTest::newRow("A, a blank, B") << QByteArray("A B") << QByteArray("A B") << QByteArray("A B@@@@@@@")
+                                       << QByteArray("80 7F 81 50 50 50 50 50 50 50");
+        QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray("@@@@@@@@@@")
+                               << QByteArray("50 50 50 50 50 50 50 50 50 50");
+        QTest::newRow("three blanks") << QByteArray("   ") << QByteArray() << QByteArray("@@@@@@@@@@")
+                                      << QByteArray("50 50 50 50 50 50 50 50 50 50");
+        QTest::newRow("ABCDEFGHIJ") << QByteArray("ABCDEFGHIJ") << QByteArray("ABCDEFGHIJ") << QByteArray("ABCDEFGHIJ")
+                                    << QByteArray("80 81 82 83 84 85 86 87 88 89");
+        QTest::newRow("ABCDEFGHIJKL") << QByteArray("ABCDEFGHIJKL") << QByteArray("ABCDEFGHIJKL")
+                                      << QByteArray("ABCDEFGHIJ") << QByteArray("80 81 82 83 84 85 86 87 88 89");
+        QTest::newRow("abc") << QByteArray("abc") << QByteArray("abc") << QByteArray("abc@@@@@@@")
+                             << QByteArray("A0 A1 A2 50 50 50 50 50 50 50");
+        QTest::newRow("A@B") << QByteArray("A@B") << QByteArray("A@B") << QByteArray("A@B@@@@@@@")
+                             << QByteArray("80 50 81 50 50 50 50 50 50 50");
+        QTest::newRow("A#B") << QByteArray("A#B") << QByteArray("A#B") << QByteArray("A#B@@@@@@@")
+                             << QByteArray("80 F5 81 50 50 50 50 50 50 50");
+        QTest::newRow("Pokemon") << QByteArray("Pok\xC3\xA9mon") << QByteArray("Pok\xC3\xA9mon")
+                                 << QByteArray("Pok\xC3\xA9mon@@") << QByteArray("8F AE AA 25 25 AC AE AD 50 50");
+        QTest::newRow("Pokemon123") << QByteArray("Pok\xC3\xA9mon123") << QByteArray("Pok\xC3\xA9mon123")
+                                    << QByteArray("Pok\xC3\xA9mon12") << QByteArray("8F AE AA 25 25 AC AE AD F7 F8");
+        QTest::newRow("POKe") << QByteArray("POK\xC3\xA9") << QByteArray("POK\xC3\xA9") << QByteArray("POK\xC3\xA9@@@@@")
+                              << QByteArray("8F 8E 8A 25 25 50 50 50 50 50");
+        QTest::newRow("it's") << QByteArray("it's") << QByteArray("it's") << QByteArray("it's@@@@@@")
+                              << QByteArray("A8 B3 E0 B2 50 50 50 50 50 50");
+        QTest::newRow("dollar has no code") << QByteArray("$5") << QByteArray("$5") << QByteArray("$5@@@@@@@@")
+                                            << QByteArray("25 FB 50 50 50 50 50 50 50 50");
+        QTest::newRow("times sign is a letter of its own")
+            << QByteArray("\xC3\x97") << QByteArray("\xC3\x97") << QByteArray("\xC3\x97@@@@@@@@")
+            << QByteArray("25 25 50 50 50 50 50 50 50 50");
+        QTest::newRow("punctuation") << QByteArray(":-?!.,'*~%") << QByteArray(":-?!.,'*~%")
+                                     << QByteArray(":-?!.,'*~%") << QByteArray("9C E3 E6 E7 E8 F4 E0 25 25 25");
+    }
+    void prepare()
+    {
+        QFETCH(QByteArray, box);
+        QFETCH(QByteArray, cleaned);
+        QFETCH(QByteArray, letters);
+        QFETCH(QByteArray, bytes);
+        const PreparedNickname p = PrepareNickname(box);
+        QCOMPARE(p.cleaned, cleaned);
+        QByteArray joined;
+        for (const QByteArray &letter : p.letters) {
+            QCOMPARE(letter.size(), 1);
+            joined += letter;
+        }
+        QCOMPARE(joined, letters);
+        QCOMPARE(hex(p.bytes), bytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNameCodec)
+#include "tst_namecodec.moc"
