@@ -1,22 +1,32 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <string>
+#include <vector>
 
 // Error classes of the program. Every error carries a user-facing message;
 // the application's error box shows it (see errorbox.h).
 class Exception : public std::exception
 {
 public:
-    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
+    // Records the call stack of the place that raises the error.
+    explicit Exception(QString message);
     const QString &message() const noexcept { return m_message; }
     const char *what() const noexcept override { return m_utf8.c_str(); }
+
+    // The call stack where the error was raised, one frame a line.
+    QStringList StackTrace() const;
 
 private:
     QString m_message;
     std::string m_utf8;
+    std::vector<void *> m_frames;
 };
+
+// The call stack of the caller, one frame a line.
+QStringList CurrentStackTrace();
 
 // Silent abort: ends a command without any message.
 class EAbort : public Exception

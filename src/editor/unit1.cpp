@@ -1,0 +1,236 @@
+#include "unit1.h"
+
+#include "ui_frmMain.h"
+
+#include "bitmapglyph.h"
+#include "edition.h"
+#include "errorbox.h"
+#include "exceptions.h"
+#include "memorystream.h"
+#include "namecodec.h"
+#include "opendialog.h"
+#include "speciescodes.h"
+#include "traderecord.h"
+#include "tradetables.h"
+#include "unit2.h"
+
+#include <QMessageBox>
+
+std::unique_ptr<TMemoryStream> RomStream;
+QString GameName;
+int32_t TradeOffset = 0;
+QByteArray NicknameWorkingCopy;
+std::array<QByteArray, 10> NameLetters;
+std::array<uint8_t, 10> NameBytes{};
+QString LoadedRomPath;
+TfrmMain *frmMain = nullptr;
+
+const char *const MakerNotice = "Copyright (C) 2026 Orrenby";
+
+void InitProgramState()
+{
+    RomStream.reset();
+    GameName.clear();
+    TradeOffset = 0;
+    NicknameWorkingCopy.clear();
+    NameLetters.fill(QByteArray());
+    NameBytes.fill(0);
+    LoadedRomPath.clear();
+}
+
+namespace {
+
+const QString OffsetPrefix = QStringLiteral("Trade Data Offset: $");
+
+QFont windowFont()
+{
+    QFont font(QStringLiteral("Calibri"));
+    font.setPixelSize(13);
+    return font;
+}
+
+QIcon glyph(const char *name)
+{
+    return QIcon(QPixmap::fromImage(LoadGlyphBitmap(QStringLiteral(":/%1").arg(QLatin1String(name)))));
+}
+
+// The selected species row's code; none for a list without a selected row,
+// so that Save keeps the byte the record holds.
+std::optional<uint8_t> selectedCode(const QComboBox *list)
+{
+    const int row = list->currentIndex();
+    if (row < 0 || row >= SpeciesCount)
+        return std::nullopt;
+    return SpeciesCode(row);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<Ui::TfrmMain>())
+{
+    m_ui->setupUi(this);
+    setFont(windowFont());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    m_ui->Image1->setPixmap(QPixmap(QStringLiteral(":/banner.png")));
+    m_ui->mnuOpen->setIcon(glyph("open.bmp"));
+    m_ui->mnuSave->setIcon(glyph("save.bmp"));
+    m_ui->mnuQuit->setIcon(glyph("quit.bmp"));
+    m_ui->mnuAbout->setIcon(glyph("about.bmp"));
+    m_ui->mnuBreak->setSeparator(true);
+
+    const QStringList species = SpeciesNames();
+    for (QComboBox *list : {m_ui->cmbyourpoke, m_ui->cmbtradepoke}) {
+        list->addItems(species);
+        list->setCurrentIndex(-1); // adding rows selects the first one
+    }
+
+    m_ui->StatusBar1->setFixedHeight(23);
+    m_ui->StatusBar1->SetPanelText(0, QString::fromUtf8(MakerNotice));
+    m_ui->StatusBar1->SetPanelText(1, QStringLiteral("No ROM Loaded"));
+
+    OpenRomDialog1 = new TOpenDialog(this);
+    OpenRomDialog1->setObjectName(QStringLiteral("OpenRomDialog1"));
+    OpenRomDialog1->setWindowTitle(QStringLiteral("Open Pok\u00E9mon Red, Blue or Yellow ROM"));
+    OpenRomDialog1->SetFilter(QStringLiteral("Gameboy ROMs (*.gb,*.gbc)"), {QStringLiteral("*.gb"), QStringLiteral("*.gbc")});
+    OpenRomDialog1->setViewMode(QFileDialog::Detail);
+    OpenRomDialog1->setSizeGripEnabled(true);
+    OpenRomDialog1->NoReadOnlyReturn = true;
+
+    // The controls area below the menu bar is 431 x 340, the status bar
+    // taking its last 23 pixels; the window cannot be resized.
+    setFixedSize(431, m_ui->MainMenu1->sizeHint().height() + 340);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::mnuOpenClick()
+{
+    Guarded([this] { openRom(); });
+}
+
+void TfrmMain::mnuSaveClick()
+{
+    Guarded([this] { saveRom(); });
+}
+
+void TfrmMain::mnuQuitClick()
+{
+    Guarded([this] { close(); });
+}
+
+void TfrmMain::mnuAboutClick()
+{
+    Guarded([] { frmAbout->exec(); });
+}
+
+void TfrmMain::lstLocationClick()
+{
+    Guarded([this] { showTradeRecord(); });
+}
+
+void TfrmMain::gettrades()
+{
+    const std::pair<QComboBox *, int32_t> fields[] = {{m_ui->cmbyourpoke, GivenSpeciesByte},
+                                                      {m_ui->cmbtradepoke, OfferedSpeciesByte}};
+    for (const auto &[list, field] : fields) {
+        // A code that names no species, or a byte that is not there, shows
+        // no species rather than the one of the record shown before.
+        const std::optional<uint8_t> code = ReadRecordByte(*RomStream, TradeOffset, field);
+        const std::optional<int> row = code ? SpeciesRowForCode(*code) : std::nullopt;
+        list->setCurrentIndex(row.value_or(-1));
+    }
+}
+
+void TfrmMain::encodename()
+{
+    const PreparedNickname cleaned = PrepareNickname(m_ui->txtNickname->text().toUtf8());
+    const QString shown = QString::fromUtf8(cleaned.cleaned);
+    if (shown != m_ui->txtNickname->text())
+        m_ui->txtNickname->setText(shown);
+
+    const PreparedNickname prepared = PrepareNickname(m_ui->txtNickname->text().toUtf8());
+    NicknameWorkingCopy = prepared.cleaned;
+    NameLetters = prepared.letters;
+    NameBytes = prepared.bytes;
+}
+
+void TfrmMain::showTradeRecord()
+{
+    if (!RomStream)
+        return;
+    if (const auto offset = LocationOffset(LocationTableFor(GameName), m_ui->lstLocation->currentRow()))
+        TradeOffset = *offset;
+    gettrades();
+    m_ui->txtNickname->setText(QString::fromUtf8(DecodeNickname(*RomStream, int64_t(TradeOffset) + NicknameByte)));
+    m_ui->StatusBar1->SetPanelText(0, OffsetPrefix + QString::number(TradeOffset, 16).toUpper());
+}
+
+void TfrmMain::openRom()
+{
+    if (!OpenRomDialog1->Execute())
+        return;
+    const QString path = OpenRomDialog1->FileName();
+
+    // Load into a new image first: when the file cannot be read, the file
+    // loaded before stays loaded and usable.
+    auto image = std::make_unique<TMemoryStream>();
+    image->LoadFromFile(path);
+
+    RomStream = std::move(image);
+    LoadedRomPath = path;
+    GameName = EditionTest(*RomStream);
+    // A file too short to hold every trade record of its edition cannot be
+    // edited safely and is refused like one of no edition.
+    if (!ImageIsUsable(GameName, RomStream->Size()))
+        GameName.clear();
+
+    if (GameName.isEmpty())
+        rejectRom();
+    else
+        acceptRom();
+}
+
+void TfrmMain::rejectRom()
+{
+    QMessageBox::warning(this, QStringLiteral("Warning"),
+                         QStringLiteral("Invalid ROM.\nPlease select a Pok\u00E9mon Red, Blue or Yellow ROM."));
+    m_ui->StatusBar1->SetPanelText(1, QStringLiteral("Invalid ROM"));
+    RomStream.reset();
+    m_ui->mnuSave->setEnabled(false);
+    m_ui->lstLocation->clear();
+    for (QGroupBox *group : {m_ui->GroupBox1, m_ui->GroupBox2, m_ui->GroupBox3})
+        group->setEnabled(false);
+    m_ui->cmbyourpoke->setCurrentIndex(-1);
+    m_ui->cmbtradepoke->setCurrentIndex(-1);
+    m_ui->txtNickname->setText(QString());
+    m_ui->StatusBar1->SetPanelText(0, QString::fromUtf8(MakerNotice));
+    throw EAbort();
+}
+
+void TfrmMain::acceptRom()
+{
+    m_ui->StatusBar1->SetPanelText(1, GameName);
+    m_ui->mnuSave->setEnabled(true);
+    for (QGroupBox *group : {m_ui->GroupBox1, m_ui->GroupBox2, m_ui->GroupBox3})
+        group->setEnabled(true);
+    m_ui->lstLocation->clear();
+    m_ui->lstLocation->addItems(LocationNames(LocationTableFor(GameName)));
+    m_ui->lstLocation->setCurrentRow(0);
+    m_ui->lstLocation->Click();
+}
+
+void TfrmMain::saveRom()
+{
+    encodename();
+    const int row = m_ui->lstLocation->currentRow();
+    WriteTradeRecord(*RomStream, TradeOffset, selectedCode(m_ui->cmbyourpoke), selectedCode(m_ui->cmbtradepoke),
+                     NameBytes);
+    // The file is written before success is reported; a failure leaves the
+    // file as it was and the new bytes in the image for the next Save.
+    RomStream->SaveToFile(LoadedRomPath);
+    QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("Trade Data saved successfully!"));
+    m_ui->lstLocation->setCurrentRow(row);
+    m_ui->lstLocation->Click();
+}

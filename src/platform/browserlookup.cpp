@@ -1,0 +1,84 @@
+#include "browserlookup.h"
+
+#include "debugoutput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
+namespace {
+
+const char *const BrowserNames[] = {
+    "xdg-open", "htmlview", "firefox", "mozilla", "galeon",
+    "konqueror", "safari", "netscape", "opera", "iexplore",
+};
+
+bool isStartableFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) // follows symbolic links
+        return false;
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return ::access(QFile::encodeName(path).constData(), X_OK) == 0;
+#endif
+}
+
+// Full name of the first file called name in folders; empty when none.
+QString findInFolders(const QStringList &folders, const QString &name)
+{
+    for (const QString &folder : folders) {
+        const QString candidate = QDir::cleanPath(folder + QLatin1Char('/') + name);
+        if (isStartableFile(candidate))
+            return QDir::toNativeSeparators(candidate);
+    }
+    return {};
+}
+
+} // namespace
+
+BrowserLookup FindDefaultBrowserIn(const QByteArray &pathVariable, QChar separator,
+                                   const QString &exeSuffix, const QString &currentFolder)
+{
+    const QDir current(currentFolder);
+    QStringList folders;
+    const QStringList entries = QFile::decodeName(pathVariable).split(separator, Qt::SkipEmptyParts);
+    for (const QString &entry : entries)
+        folders << current.absoluteFilePath(entry);
+
+    BrowserLookup result;
+    result.params = QStringLiteral("url.dll,FileProtocolHandler %s");
+    result.path = findInFolders(folders, QLatin1String("rundll32") + exeSuffix);
+    if (result.path.isEmpty()) {
+        for (const char *name : BrowserNames) {
+            result.path = findInFolders(folders, QLatin1String(name) + exeSuffix);
+            if (!result.path.isEmpty()) {
+                result.params = QStringLiteral("%s");
+                break;
+            }
+        }
+    }
+    DebugLn({QStringLiteral("THTMLBrowserHelpViewer.FindDefaultBrowser Browser="), result.path,
+             QStringLiteral(" Params="), result.params});
+    return result;
+}
+
+void FindDefaultBrowser(QString &path, QString &params)
+{
+#ifdef Q_OS_WIN
+    const QChar separator = QLatin1Char(';');
+    const QString exeSuffix = QStringLiteral(".exe");
+#else
+    const QChar separator = QLatin1Char(':');
+    const QString exeSuffix;
+#endif
+    const BrowserLookup found =
+        FindDefaultBrowserIn(qgetenv("PATH"), separator, exeSuffix, QDir::currentPath());
+    path = found.path;
+    params = found.params;
+}

@@ -1,0 +1,107 @@
+#include "debugoutput.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QString LogOption = QStringLiteral("--debug-log=");
+
+// The program's command line as far as it can be known.
+QStringList currentArguments()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::arguments();
+#ifdef __GLIBC__
+    // No application object yet (or any more): argv[0] is still known.
+    return {QFile::decodeName(program_invocation_name)};
+#else
+    return {};
+#endif
+}
+
+QString variableName(const QString &programFile)
+{
+    QString name = QFileInfo(programFile).fileName();
+#ifdef Q_OS_WIN
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
+#endif
+    return name + QLatin1String("_debuglog");
+}
+
+// The file named by the option, else by the variable; empty when neither
+// names one.
+QString logFileName(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].startsWith(LogOption)) {
+            const QString file = arguments[i].mid(LogOption.size());
+            if (!file.isEmpty())
+                return file;
+        }
+    }
+    if (arguments.isEmpty() || arguments.first().isEmpty())
+        return {};
+    return qEnvironmentVariable(variableName(arguments.first()).toLocal8Bit().constData());
+}
+
+bool standardOutputOpen()
+{
+#ifdef Q_OS_WIN
+    const intptr_t handle = _get_osfhandle(1);
+    return handle != -1 && handle != -2;
+#else
+    return fcntl(1, F_GETFD) != -1;
+#endif
+}
+
+void writeStandardOutput(const QByteArray &line)
+{
+    if (!standardOutputOpen())
+        return;
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void DebugLnWithArguments(const QStringList &arguments, std::initializer_list<QString> parts)
+{
+    QByteArray line;
+    for (const QString &part : parts)
+        line += part.toUtf8();
+    line += '\n';
+
+    // One line at a time, so lines from several threads never interleave.
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
+
+    const QString fileName = logFileName(arguments);
+    if (!fileName.isEmpty()) {
+        QFile file(fileName);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            file.write(line);
+            file.flush();
+            return;
+        }
+    }
+    writeStandardOutput(line);
+}
+
+void DebugLn(std::initializer_list<QString> parts)
+{
+    DebugLnWithArguments(currentArguments(), parts);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+
+// Debug output: one line per call, the parts written one after another with
+// nothing between them and "\n" at the end, as UTF-8, flushed at once.
+//
+// Where the line goes is decided on every call, so a test can change the
+// environment between calls:
+//   1. the file named by the option --debug-log=FILE;
+//   2. else the file named by the environment variable <program>_debuglog,
+//      where <program> is the program file's name without its folder (and,
+//      on Windows, without ".exe"): "velquin_debuglog" for velquin;
+//   3. else standard output, when it is open;
+//   4. else the line is dropped.
+// Lines are appended to the file, which is created when missing. A named
+// file that cannot be opened (its folder is missing, say) falls back to
+// standard output. An empty option value or variable names no file.
+void DebugLn(std::initializer_list<QString> parts);
+
+// The same with the program's command line given: arguments[0] is the
+// program file, the rest are its options. DebugLn passes
+// QCoreApplication::arguments(); without an application object it knows
+// only the program file (no options).
+void DebugLnWithArguments(const QStringList &arguments, std::initializer_list<QString> parts);

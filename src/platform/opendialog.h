@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFileDialog>
+
+// The file open dialog: a modal run that says whether a file was chosen and
+// keeps the chosen path in FileName(). With NoReadOnlyReturn set it refuses
+// a path that cannot be written, tells the user why and reports no choice.
+class TOpenDialog : public QFileDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TOpenDialog(QWidget *parent = nullptr);
+
+    // One filter: shown as displayText, matching the patterns.
+    void SetFilter(const QString &displayText, const QStringList &patterns);
+
+    bool NoReadOnlyReturn = false;
+
+    bool Execute();
+    QString FileName() const { return m_fileName; }
+
+    // True when the path can be written: an existing file that is writable
+    // in a writable folder, or a new name in a writable folder.
+    static bool PathIsWritable(const QString &path);
+
+private:
+    QString m_fileName;
+};

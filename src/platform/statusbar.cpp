@@ -1,0 +1,33 @@
+#include "statusbar.h"
+
+#include <QLabel>
+
+TStatusBar::TStatusBar(QWidget *parent) : QStatusBar(parent)
+{
+    setSizeGripEnabled(false);
+    for (int i = 0; i < 2; ++i) {
+        m_panels[i] = new QLabel(this);
+        m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
+        m_panels[i]->setAlignment(Qt::AlignCenter);
+        m_panels[i]->setFrameShape(QFrame::StyledPanel);
+        m_panels[i]->setFrameShadow(QFrame::Sunken);
+    }
+    m_panels[0]->setFixedWidth(FirstPanelWidth);
+    addWidget(m_panels[0], 0);
+    addWidget(m_panels[1], 1);
+}
+
+QString TStatusBar::PanelText(int panel) const
+{
+    return m_panels[panel]->text();
+}
+
+void TStatusBar::SetPanelText(int panel, const QString &text)
+{
+    m_panels[panel]->setText(text);
+}
+
+QLabel *TStatusBar::Panel(int panel) const
+{
+    return m_panels[panel];
+}

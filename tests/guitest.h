@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+// Drives the modal dialogs that a command opens: each step waits for a new
+// modal widget and acts on it with real input events. What every dialog
+// showed is kept for the test to check.
+class ModalScript : public QObject
+{
+public:
+    struct Seen
+    {
+        QString className;
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QStringList buttons;
+    };
+
+    using Step = std::function<void(QWidget *)>;
+
+    ModalScript &then(Step step);
+    // Starts watching; call before the command that opens the first dialog.
+    void start();
+    // True when every step ran.
+    bool done() const { return m_next == m_steps.size(); }
+
+    QList<Seen> seen;
+
+    // Types the path into a file dialog's name box and presses Return.
+    static Step chooseFile(const QString &path);
+    static Step cancelFileDialog();
+    // Clicks a message box's button.
+    static Step press(QMessageBox::StandardButton button);
+
+private:
+    void poll();
+    QList<Step> m_steps;
+    qsizetype m_next = 0;
+    QWidget *m_last = nullptr;
+    int m_waited = 0;
+};
+
+// True when a modal widget is open now.
+bool ModalOpen();

@@ -1,0 +1,495 @@
+// Opening, showing and saving trades end to end through the real window and
+// its real dialogs, on ROM images made in code. Runs unprivileged, so that
+// read-only files and folders really refuse writing.
+#include "fixtures.h"
+#include "guitest.h"
+#include "listbox.h"
+#include "opendialog.h"
+#include "speciescodes.h"
+#include "startup.h"
+#include "statusbar.h"
+#include "ui_frmMain.h"
+#include "unit1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+const QString Red = QStringLiteral("Pok\u00E9mon Red");
+const QString Blue = QStringLiteral("Pok\u00E9mon Blue");
+const QString Yellow = QStringLiteral("Pok\u00E9mon Yellow");
+const QString InvalidRomText = QStringLiteral("Invalid ROM.\nPlease select a Pok\u00E9mon Red, Blue or Yellow ROM.");
+
+const QList<int> RedBlueOffsets{0x71B89, 0x71BCF, 0x71BF9, 0x71BB3, 0x71B7B, 0x71BC1, 0x71BDD, 0x71BEB, 0x71BA5};
+const QList<int> YellowOffsets{0x71C2B, 0x71C9B, 0x71C1D, 0x71C63, 0x71C7F, 0x71C8D, 0x71C47};
+
+// Row r's record gives species row r + 1, offers species row 151 - r and is
+// named "ROWr": distinct per row, so a wrong offset shows.
+QByteArray romWithRecords(char letter, qsizetype size = OneMiB)
+{
+    QByteArray rom = MakeRom(letter, size);
+    const QList<int> &offsets = letter == 'Y' ? YellowOffsets : RedBlueOffsets;
+    for (int r = 0; r < offsets.size(); ++r)
+        PutRecord(rom, offsets[r], SpeciesCode(r + 1), SpeciesCode(151 - r),
+                  {0x91, 0x8E, 0x96, uint8_t(0xF6 + r), 0x50});
+    return rom;
+}
+
+} // namespace
+
+class TestEditRoad : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    Ui::TfrmMain *ui() const { return frmMain->ui(); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QString romFile(const QString &name, const QByteArray &bytes)
+    {
+        WriteFile(path(name), bytes);
+        return path(name);
+    }
+
+    // Opens a file through Ctrl+O and the dialog, answering the message
+    // boxes that follow with OK. Returns what the dialogs showed.
+    QList<ModalScript::Seen> open(const QString &file, int boxes = 0)
+    {
+        ModalScript script;
+        script.then(ModalScript::chooseFile(file));
+        for (int i = 0; i < boxes; ++i)
+            script.then(ModalScript::press(QMessageBox::Ok));
+        script.start();
+        pressShortcut(Qt::Key_O);
+        QTest::qWait(50); // let a box that should not be there show up
+        if (!script.done() || ModalOpen())
+            qWarning("open: dialogs left unanswered");
+        return script.seen;
+    }
+
+    // Ctrl+key on the main window, made active again after earlier dialogs.
+    static void pressShortcut(Qt::Key key)
+    {
+        frmMain->activateWindow();
+        if (!QTest::qWaitForWindowActive(frmMain))
+            qWarning("open: main window not active");
+        QTest::keyClick(frmMain, key, Qt::ControlModifier);
+    }
+
+    QList<ModalScript::Seen> save(int boxes = 1)
+    {
+        ModalScript script;
+        for (int i = 0; i < boxes; ++i)
+            script.then(ModalScript::press(QMessageBox::Ok));
+        script.start();
+        pressShortcut(Qt::Key_S);
+        QTest::qWait(50);
+        return script.seen;
+    }
+
+    void clickRow(int row)
+    {
+        QListWidget *list = ui()->lstLocation;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+
+    QStringList rows() const
+    {
+        QStringList names;
+        for (int i = 0; i < ui()->lstLocation->count(); ++i)
+            names << ui()->lstLocation->item(i)->text();
+        return names;
+    }
+
+    void verifyStartLikeState(const QString &panel1)
+    {
+        QCOMPARE(ui()->StatusBar1->PanelText(1), panel1);
+        QCOMPARE(ui()->StatusBar1->PanelText(0), QString::fromUtf8(MakerNotice));
+        QVERIFY(!RomStream);
+        QVERIFY(GameName.isEmpty());
+        QVERIFY(!ui()->mnuSave->isEnabled());
+        QCOMPARE(ui()->lstLocation->count(), 0);
+        for (QGroupBox *g : {ui()->GroupBox1, ui()->GroupBox2, ui()->GroupBox3})
+            QVERIFY(!g->isEnabled());
+        QCOMPARE(ui()->cmbyourpoke->currentIndex(), -1);
+        QCOMPARE(ui()->cmbtradepoke->currentIndex(), -1);
+        QCOMPARE(ui()->txtNickname->text(), QString());
+    }
+
+    void verifyShowing(int row, int offset)
+    {
+        QCOMPARE(ui()->lstLocation->currentRow(), row);
+        QCOMPARE(TradeOffset, offset);
+        QCOMPARE(ui()->cmbyourpoke->currentIndex(), row + 1);
+        QCOMPARE(ui()->cmbtradepoke->currentIndex(), 151 - row);
+        QCOMPARE(ui()->txtNickname->text(), QStringLiteral("ROW%1").arg(row));
+        QCOMPARE(ui()->StatusBar1->PanelText(0), QStringLiteral("Trade Data Offset: $") + QString::number(offset, 16).toUpper());
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject::connect|ModalScript|open:")));
+        StartProgram();
+        frmMain->show();
+        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    }
+    void cleanup()
+    {
+        EndProgram();
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void openAccepted_data()
+    {
+        QTest::addColumn<char>("letter");
+        QTest::addColumn<QString>("gameName");
+        QTest::addColumn<QStringList>("names");
+        const QStringList redBlue{"Route 2", "Cerulean City", "Route 5", "Vermillion City", "Route 11",
+                                  "Route 18", "Cinnabar Island (1)", "Cinnabar Island (2)", "Cinnabar Island (3)"};
+        QTest::newRow("Red") << 'R' << Red << redBlue;
+        QTest::newRow("Blue") << 'B' << Blue << redBlue;
+        QTest::newRow("Yellow") << 'Y' << Yellow
+                                << QStringList{"Route 2", "Route 5", "Route 11", "Route 18", "Cinnabar Island (1)",
+                                               "Cinnabar Island (2)", "Cinnabar Island (3)"};
+    }
+    void openAccepted()
+    {
+        QFETCH(char, letter);
+        QFETCH(QString, gameName);
+        QFETCH(QStringList, names);
+        const QString file = romFile("rom.gb", romWithRecords(letter));
+        QSignalSpy clicks(ui()->lstLocation, &TListBox::click);
+
+        const auto seen = open(file);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].title, QStringLiteral("Open Pok\u00E9mon Red, Blue or Yellow ROM"));
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(GameName, gameName);
+        QCOMPARE(LoadedRomPath, file);
+        QCOMPARE(ui()->StatusBar1->PanelText(1), gameName);
+        QVERIFY(ui()->mnuSave->isEnabled());
+        for (QGroupBox *g : {ui()->GroupBox1, ui()->GroupBox2, ui()->GroupBox3})
+            QVERIFY(g->isEnabled());
+        QCOMPARE(rows(), names);
+        verifyShowing(0, letter == 'Y' ? 0x71C2B : 0x71B89);
+
+        // Every row shows its own record, by mouse and by arrow key.
+        const QList<int> &offsets = letter == 'Y' ? YellowOffsets : RedBlueOffsets;
+        clickRow(names.size() - 1);
+        verifyShowing(int(names.size()) - 1, offsets.last());
+        ui()->lstLocation->setFocus();
+        for (int row = int(names.size()) - 2; row >= 0; --row) {
+            QTest::keyClick(ui()->lstLocation, Qt::Key_Up);
+            verifyShowing(row, offsets[row]);
+        }
+    }
+
+    void dialogSettings()
+    {
+        TOpenDialog *d = frmMain->OpenRomDialog1;
+        QCOMPARE(d->windowTitle(), QStringLiteral("Open Pok\u00E9mon Red, Blue or Yellow ROM"));
+        QCOMPARE(d->viewMode(), QFileDialog::Detail);
+        QVERIFY(d->isSizeGripEnabled());
+        romFile("a.gb", "x");
+        romFile("b.gbc", "x");
+        romFile("c.txt", "x");
+        d->setDirectory(m_dir.path());
+        ModalScript script;
+        QStringList filters;
+        QStringList listed;
+        script.then([&](QWidget *w) {
+            auto *combo = w->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            for (int i = 0; combo && i < combo->count(); ++i)
+                filters << combo->itemText(i);
+            auto *view = w->findChild<QTreeView *>(QStringLiteral("treeView"));
+            QTest::qWait(300); // the file list fills in the background
+            for (int i = 0; view && i < view->model()->rowCount(view->rootIndex()); ++i)
+                listed << view->model()->index(i, 0, view->rootIndex()).data().toString();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        script.start();
+        QVERIFY(!d->Execute());
+        QCOMPARE(filters, QStringList{"Gameboy ROMs (*.gb,*.gbc)"});
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"a.gb", "b.gbc"}));
+    }
+
+    void yellowAfterRedAndSameFileTwice()
+    {
+        open(romFile("red.gb", romWithRecords('R')));
+        clickRow(5);
+        const QString yellow = romFile("yellow.gb", romWithRecords('Y'));
+        open(yellow);
+        QCOMPARE(rows().size(), 7);
+        verifyShowing(0, 0x71C2B);
+        clickRow(3);
+        QSignalSpy clicks(ui()->lstLocation, &TListBox::click);
+        open(yellow);
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(rows().size(), 7);
+        verifyShowing(0, 0x71C2B);
+    }
+
+    void clickOnTheSelectedRowDropsEdits()
+    {
+        open(romFile("rom.gb", romWithRecords('R')));
+        clickRow(2);
+        ui()->cmbtradepoke->setCurrentIndex(10);
+        ui()->txtNickname->setText(QStringLiteral("EDITED"));
+        clickRow(2);
+        verifyShowing(2, 0x71BF9);
+        QCOMPARE(QFileInfo(path("rom.gb")).size(), OneMiB);
+    }
+
+    void openRejected_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("wrong letter") << MakeRom('X');
+        QTest::newRow("lower-case letter") << MakeRom('r');
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("0x13C bytes") << QByteArray(0x13C, 'R');
+        QTest::newRow("0x13D bytes") << QByteArray(0x13D, 'Y');
+        QTest::newRow("too short for its records") << MakeRom('R', 0x71C06);
+    }
+    void openRejected()
+    {
+        QFETCH(QByteArray, bytes);
+        // First as the very first Open...
+        auto seen = open(romFile("bad.gb", bytes), 1);
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[1].title, QStringLiteral("Warning"));
+        QCOMPARE(seen[1].icon, QMessageBox::Warning);
+        QCOMPARE(seen[1].text, InvalidRomText);
+        QCOMPARE(seen[1].buttons.size(), 1);
+        verifyStartLikeState(QStringLiteral("Invalid ROM"));
+
+        // ...then after an accepted file: the warning comes while the window
+        // still shows that file, then the window is emptied.
+        open(romFile("good.gb", romWithRecords('B')));
+        clickRow(4);
+        QString panelDuringWarning;
+        ModalScript script;
+        script.then(ModalScript::chooseFile(path("bad.gb")))
+            .then([&](QWidget *w) {
+                panelDuringWarning = ui()->StatusBar1->PanelText(1) + "|" + QString::number(ui()->lstLocation->count());
+                ModalScript::press(QMessageBox::Ok)(w);
+            })
+            .start();
+        pressShortcut(Qt::Key_O);
+        QTest::qWait(50);
+        QVERIFY(script.done());
+        QVERIFY(!ModalOpen());
+        QCOMPARE(script.seen.size(), 2);
+        QCOMPARE(panelDuringWarning, Blue + "|9");
+        verifyStartLikeState(QStringLiteral("Invalid ROM"));
+
+        // An accepted file after a rejected one enables everything again.
+        open(path("good.gb"));
+        QVERIFY(RomStream);
+        QVERIFY(ui()->mnuSave->isEnabled());
+        verifyShowing(0, 0x71B89);
+    }
+
+    void cancelAndRefusalKeepEverything()
+    {
+        const QString file = romFile("rom.gb", romWithRecords('R'));
+        open(file);
+        clickRow(3);
+        ui()->txtNickname->setText(QStringLiteral("KEPT"));
+
+        ModalScript cancel;
+        cancel.then(ModalScript::cancelFileDialog()).start();
+        pressShortcut(Qt::Key_O);
+        QVERIFY(cancel.done());
+
+        // A read-only file is refused with a message and counts as no choice.
+        const QString readOnly = romFile("ro.gb", romWithRecords('Y'));
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+        const auto seen = open(readOnly, 1);
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(seen[1].text.contains(QStringLiteral("read-only")));
+
+        QCOMPARE(GameName, Red);
+        QCOMPARE(LoadedRomPath, file);
+        QCOMPARE(ui()->lstLocation->currentRow(), 3);
+        QCOMPARE(ui()->txtNickname->text(), QStringLiteral("KEPT"));
+
+        // Save still writes to the file that was loaded.
+        save();
+        QByteArray expected = romWithRecords('R');
+        PutBytes(expected, 0x71BB3 + 3, {0x8A, 0x84, 0x8F, 0x93, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50});
+        QCOMPARE(ReadFile(file), expected);
+    }
+
+    void missingFileKeepsTheEarlierFileUsable()
+    {
+        const QString file = romFile("rom.gb", romWithRecords('R'));
+        open(file);
+        clickRow(1);
+        const QString missing = path("missing.gb");
+        const auto seen = open(missing, 1);
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[1].title, QStringLiteral("Velquin"));
+        QCOMPARE(seen[1].icon, QMessageBox::Critical);
+        QVERIFY(seen[1].text.startsWith(QStringLiteral("Unable to open file \"%1\".\n\n").arg(missing)));
+
+        QCOMPARE(GameName, Red);
+        QCOMPARE(ui()->StatusBar1->PanelText(1), Red);
+        QCOMPARE(LoadedRomPath, file);
+        QVERIFY(ui()->mnuSave->isEnabled());
+        verifyShowing(1, 0x71BCF);
+        ui()->cmbyourpoke->setCurrentIndex(0);
+        save();
+        QCOMPARE(uint8_t(ReadFile(file)[0x71BCF]), uint8_t(0x00));
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    void saveRoute2()
+    {
+        const QString file = romFile("rom.gb", romWithRecords('R'));
+        const QByteArray before = ReadFile(file);
+        open(file);
+        ui()->cmbyourpoke->setCurrentIndex(1);   // Bulbasaur
+        ui()->cmbtradepoke->setCurrentIndex(151); // Mew
+        ui()->txtNickname->setFocus();
+        ui()->txtNickname->selectAll();
+        QTest::keyClicks(ui()->txtNickname, QStringLiteral("ABC"));
+
+        const auto seen = save();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].title, QStringLiteral("Information"));
+        QCOMPARE(seen[0].text, QStringLiteral("Trade Data saved successfully!"));
+        QCOMPARE(seen[0].icon, QMessageBox::Information);
+        QCOMPARE(seen[0].buttons.size(), 1);
+
+        QByteArray expected = before;
+        PutBytes(expected, 0x71B89, {0x99, 0x15});
+        PutBytes(expected, 0x71B8C, {0x80, 0x81, 0x82, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50});
+        QCOMPARE(ReadFile(file), expected);
+        QCOMPARE(ui()->lstLocation->currentRow(), 0);
+        QCOMPARE(ui()->cmbyourpoke->currentText(), QStringLiteral("Bulbasaur"));
+        QCOMPARE(ui()->cmbtradepoke->currentText(), QStringLiteral("Mew"));
+        QCOMPARE(ui()->txtNickname->text(), QStringLiteral("ABC"));
+        QCOMPARE(ui()->StatusBar1->PanelText(0), QStringLiteral("Trade Data Offset: $71B89"));
+    }
+
+    void saveNicknames_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("bytes"); // record bytes 3 to 13
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("ten letters") << "ABCDEFGHIJ" << QByteArray::fromHex("80818283848586878889") + char(0x50)
+                                     << "ABCDEFGHIJ";
+        QTest::newRow("empty") << "" << QByteArray(10, 0x50) + char(0x50) << "";
+        QTest::newRow("blank inside") << "  A B" << QByteArray::fromHex("807F81505050505050505050") << "A B";
+        QTest::newRow("no code") << "A%" << QByteArray::fromHex("8025505050505050505050") + "" << "A#";
+    }
+    void saveNicknames()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shownAfter);
+        QByteArray rom = romWithRecords('R');
+        rom[0x71B89 + 13] = char(0x50); // byte 13 ends a ten-letter name
+        const QString file = romFile("rom.gb", rom);
+        open(file);
+        ui()->txtNickname->setText(typed);
+        save();
+        QCOMPARE(ReadFile(file).mid(0x71B89 + 3, 11).toHex(' '), bytes.left(11).toHex(' '));
+        QCOMPARE(ui()->txtNickname->text(), shownAfter);
+    }
+
+    void twoSavesAtTwoLocations()
+    {
+        const QString file = romFile("rom.gb", romWithRecords('Y'));
+        open(file);
+        ui()->txtNickname->setText(QStringLiteral("ONE"));
+        save();
+        clickRow(6);
+        ui()->cmbyourpoke->setCurrentIndex(25);
+        ui()->txtNickname->setText(QStringLiteral("TWO"));
+        save();
+        const QByteArray saved = ReadFile(file);
+        QCOMPARE(saved.mid(0x71C2B + 3, 4), QByteArray::fromHex("8E8D8450"));
+        QCOMPARE(saved.mid(0x71C47 + 3, 4), QByteArray::fromHex("93968E50"));
+        QCOMPARE(uint8_t(saved[0x71C47]), SpeciesCode(25));
+        QCOMPARE(ui()->lstLocation->currentRow(), 6);
+    }
+
+    void unnamedSpeciesCodeIsKept()
+    {
+        QByteArray rom = romWithRecords('R');
+        PutBytes(rom, 0x71BCF, {0xC0, 0x1F}); // Cerulean City: codes that name no species
+        const QString file = romFile("rom.gb", rom);
+        open(file);
+        clickRow(1);
+        QCOMPARE(ui()->cmbyourpoke->currentIndex(), -1);
+        QCOMPARE(ui()->cmbtradepoke->currentIndex(), -1);
+        save();
+        const QByteArray saved = ReadFile(file);
+        QCOMPARE(uint8_t(saved[0x71BCF]), uint8_t(0xC0));
+        QCOMPARE(uint8_t(saved[0x71BD0]), uint8_t(0x1F));
+        QCOMPARE(saved.mid(0x71BCF + 3, 10), QByteArray::fromHex("918E96F7505050505050"));
+    }
+
+    void failedSave_data()
+    {
+        QTest::addColumn<bool>("removeFolder");
+        QTest::newRow("file made read-only") << false;
+        QTest::newRow("folder removed") << true;
+    }
+    void failedSave()
+    {
+        QFETCH(bool, removeFolder);
+        QDir().mkpath(path("sub"));
+        const QString file = romFile("sub/rom.gb", romWithRecords('R'));
+        const QByteArray before = ReadFile(file);
+        open(file);
+        ui()->txtNickname->setText(QStringLiteral("  NEW"));
+        ui()->cmbyourpoke->setCurrentIndex(7);
+
+        if (removeFolder)
+            QDir(path("sub")).removeRecursively();
+        else
+            QFile::setPermissions(file, QFileDevice::ReadOwner);
+
+        const auto seen = save();
+        QCOMPARE(seen.size(), 1); // the error box only, no success message
+        QCOMPARE(seen[0].title, QStringLiteral("Velquin"));
+        QVERIFY(seen[0].text.startsWith(QStringLiteral("Unable to create file \"%1\".").arg(file)));
+        if (removeFolder)
+            QVERIFY(!QFile::exists(file));
+        else
+            QCOMPARE(ReadFile(file), before);
+        QCOMPARE(ui()->txtNickname->text(), QStringLiteral("NEW"));
+        QCOMPARE(ui()->cmbyourpoke->currentIndex(), 7);
+        QVERIFY(ui()->mnuSave->isEnabled());
+
+        // Writable again: the next Save writes every change since the Open.
+        clickRow(2);
+        ui()->txtNickname->setText(QStringLiteral("B"));
+        if (removeFolder)
+            QDir().mkpath(path("sub"));
+        else
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(save().size(), 1);
+        QByteArray expected = before;
+        PutBytes(expected, 0x71B89, {SpeciesCode(7)});
+        PutBytes(expected, 0x71B89 + 3, {0x8D, 0x84, 0x96, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50});
+        PutBytes(expected, 0x71BF9 + 3, {0x81, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50});
+        QCOMPARE(ReadFile(file), expected);
+    }
+};
+
+QTEST_MAIN(TestEditRoad)
+#include "tst_editroad.moc"

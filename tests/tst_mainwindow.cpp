@@ -1,0 +1,279 @@
+// The main window through the real widgets, offscreen: its state at start,
+// menus and shortcuts, the location list's click rule, the error box.
+#include "errorbox.h"
+#include "exceptions.h"
+#include "guitest.h"
+#include "listbox.h"
+#include "startup.h"
+#include "statusbar.h"
+#include "ui_frmMain.h"
+#include "unit1.h"
+#include "unit2.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    Ui::TfrmMain *ui() const { return frmMain->ui(); }
+
+    // A list with rows, as an accepted file leaves it, without the handler
+    // having a ROM to read (it does nothing without one).
+    void fillList()
+    {
+        ui()->GroupBox1->setEnabled(true);
+        ui()->lstLocation->addItems({"one", "two", "three"});
+        ui()->lstLocation->setCurrentRow(0);
+    }
+
+private slots:
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject::connect")));
+        StartProgram();
+        frmMain->show();
+        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    }
+    void cleanup() { EndProgram(); }
+
+    void startState()
+    {
+        QCOMPARE(frmMain->windowTitle(), QStringLiteral("Velquin"));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Velquin"));
+        QVERIFY(!frmAbout->isVisible());
+        QVERIFY(GameName.isEmpty());
+        QCOMPARE(TradeOffset, 0);
+        QVERIFY(!RomStream);
+        QCOMPARE(NameBytes, (std::array<uint8_t, 10>{}));
+
+        QCOMPARE(ui()->lstLocation->count(), 0);
+        for (QGroupBox *g : {ui()->GroupBox1, ui()->GroupBox2, ui()->GroupBox3})
+            QVERIFY(!g->isEnabled());
+        QCOMPARE(ui()->GroupBox1->title(), QStringLiteral("Trade Location"));
+        QCOMPARE(ui()->GroupBox2->title(), QStringLiteral("Your Pok\u00E9mon"));
+        QCOMPARE(ui()->GroupBox3->title(), QStringLiteral("Offered Pok\u00E9mon"));
+        QVERIFY(!ui()->mnuSave->isEnabled());
+        for (QComboBox *list : {ui()->cmbyourpoke, ui()->cmbtradepoke}) {
+            QCOMPARE(list->count(), 152);
+            QCOMPARE(list->currentIndex(), -1);
+            QVERIFY(!list->isEditable());
+            QCOMPARE(list->itemText(0), QStringLiteral("Missingno."));
+            QCOMPARE(list->itemText(151), QStringLiteral("Mew"));
+        }
+        QCOMPARE(ui()->txtNickname->text(), QString());
+        QCOMPARE(ui()->txtNickname->maxLength(), 10);
+        QCOMPARE(ui()->txtNickname->alignment(), Qt::AlignCenter);
+        QCOMPARE(ui()->StatusBar1->PanelText(0), QString::fromUtf8(MakerNotice));
+        QVERIFY(QString::fromUtf8(MakerNotice).contains(QStringLiteral("Orrenby")));
+        QCOMPARE(ui()->StatusBar1->PanelText(1), QStringLiteral("No ROM Loaded"));
+    }
+
+    void layout()
+    {
+        const int menuHeight = ui()->MainMenu1->height();
+        QCOMPARE(frmMain->size(), QSize(431, menuHeight + 340));
+        QCOMPARE(frmMain->minimumSize(), frmMain->maximumSize());
+        QVERIFY(!(frmMain->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(frmMain->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(ui()->StatusBar1->geometry(), QRect(0, menuHeight + 317, 431, 23));
+        QCOMPARE(ui()->StatusBar1->Panel(0)->width(), 260);
+        QVERIFY(ui()->StatusBar1->Panel(1)->geometry().right() >= 431 - 8);
+        QCOMPARE(ui()->StatusBar1->Panel(0)->alignment(), Qt::AlignCenter);
+        QCOMPARE(ui()->Image1->geometry(), QRect(0, 0, 431, 96));
+        QCOMPARE(ui()->Image1->pixmap().size(), QSize(431, 96));
+        QCOMPARE(ui()->GroupBox1->geometry(), QRect(9, 112, 152, 194));
+        QCOMPARE(ui()->GroupBox2->geometry(), QRect(179, 112, 237, 75));
+        QCOMPARE(ui()->GroupBox3->geometry(), QRect(179, 193, 237, 113));
+        QCOMPARE(frmMain->font().family(), QStringLiteral("Calibri"));
+        QCOMPARE(frmMain->font().pixelSize(), 13);
+
+        // Focus moves list, given species, offered species, nickname.
+        const QList<QWidget *> order{ui()->lstLocation, ui()->cmbyourpoke, ui()->cmbtradepoke, ui()->txtNickname};
+        QList<QWidget *> chain;
+        QWidget *w = ui()->lstLocation;
+        do {
+            if (order.contains(w))
+                chain << w;
+            w = w->nextInFocusChain();
+        } while (w != ui()->lstLocation && chain.size() < 4);
+        QCOMPARE(chain, order);
+    }
+
+    void menus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("open") << "mnuOpen" << "Open ROM..." << QKeySequence(Qt::CTRL | Qt::Key_O) << true;
+        QTest::newRow("save") << "mnuSave" << "Save ROM" << QKeySequence(Qt::CTRL | Qt::Key_S) << false;
+        QTest::newRow("quit") << "mnuQuit" << "Quit" << QKeySequence(Qt::ALT | Qt::Key_F4) << true;
+        QTest::newRow("about") << "mnuAbout" << "About Velquin" << QKeySequence() << true;
+    }
+    void menus()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QKeySequence, shortcut);
+        QFETCH(bool, enabled);
+        auto *action = frmMain->findChild<QAction *>(name);
+        QVERIFY(action);
+        QCOMPARE(action->text(), text);
+        QCOMPARE(action->shortcut(), shortcut);
+        QCOMPARE(action->isEnabled(), enabled);
+        QVERIFY(!action->icon().isNull());
+        QCOMPARE(action->icon().pixmap(16, 16).size(), QSize(16, 16));
+    }
+
+    void menuStructure()
+    {
+        QCOMPARE(ui()->mnuFile->title(), QStringLiteral("&File"));
+        QCOMPARE(ui()->mnuHelp->title(), QStringLiteral("&Help"));
+        const QList<QAction *> file = ui()->mnuFile->actions();
+        QCOMPARE(file, (QList<QAction *>{ui()->mnuOpen, ui()->mnuSave, ui()->mnuBreak, ui()->mnuQuit}));
+        QVERIFY(ui()->mnuBreak->isSeparator());
+        QCOMPARE(ui()->mnuHelp->actions(), QList<QAction *>{ui()->mnuAbout});
+    }
+
+    void saveShortcutDoesNothingAtStart()
+    {
+        QSignalSpy triggered(ui()->mnuSave, &QAction::triggered);
+        QTest::keyClick(frmMain, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(triggered.count(), 0);
+        QVERIFY(!ModalOpen());
+    }
+
+    void listClickRule()
+    {
+        fillList();
+        QSignalSpy clicks(ui()->lstLocation, &TListBox::click);
+        QListWidget *list = ui()->lstLocation;
+        auto rowCenter = [list](int row) { return list->visualItemRect(list->item(row)).center(); };
+
+        // Code sets the row: no click.
+        list->setCurrentRow(2);
+        list->setCurrentRow(1);
+        QCOMPARE(clicks.count(), 0);
+
+        // The mouse on another row, then on the selected row: one click each.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCenter(2));
+        QCOMPARE(list->currentRow(), 2);
+        QCOMPARE(clicks.count(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCenter(2));
+        QCOMPARE(clicks.count(), 2);
+
+        // Arrow keys: one click for each row change.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(clicks.count(), 3);
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Up); // already at the top: no change, no click
+        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(clicks.count(), 4);
+    }
+
+    void errorBoxOkReturnsToTheWindow()
+    {
+        ModalScript script;
+        script.then(ModalScript::press(QMessageBox::Ok)).start();
+        bool after = false;
+        Guarded([] { throw EFOpenError(QStringLiteral("Unable to open file \"/x/y.gb\"")); });
+        after = true;
+        QVERIFY(script.done());
+        QVERIFY(after);
+        QCOMPARE(script.seen.size(), 1);
+        QCOMPARE(script.seen[0].title, QStringLiteral("Velquin"));
+        QCOMPARE(script.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(script.seen[0].text, QStringLiteral("Unable to open file \"/x/y.gb\".\n\n"
+                                                     "Press OK to ignore and risk data corruption.\n"
+                                                     "Press Cancel to kill the program."));
+        QCOMPARE(script.seen[0].buttons.size(), 2);
+        QVERIFY(frmMain->isVisible());
+    }
+
+    void errorBoxText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("no full stop") << "Stream write error" << "Stream write error.";
+        QTest::newRow("full stop kept") << "Done." << "Done.";
+        QTest::newRow("empty") << "" << ".";
+    }
+    void errorBoxText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, first);
+        QCOMPARE(ErrorBoxText(message).section(QLatin1Char('\n'), 0, 0), first);
+    }
+
+    void abortIsSilent()
+    {
+        QTimer::singleShot(200, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        QElapsedTimer t;
+        t.start();
+        Guarded([] { throw EAbort(); });
+        QVERIFY(t.elapsed() < 150);
+        QVERIFY(!ModalOpen());
+    }
+
+    void cancelEndsTheProgramWithExitCodeZero()
+    {
+        QProcess child;
+        child.setProgram(QStringLiteral(ERRORBOX_CHILD));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.start();
+        QVERIFY(child.waitForFinished(30000));
+        const QByteArray out = child.readAllStandardOutput();
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        // The debug line first, then the stack; the handler's later steps did
+        // not run, and the program went through its normal end.
+        QVERIFY2(out.startsWith("TApplication.HandleException Boom\n"), out.constData());
+        QVERIFY(out.count('\n') > 2);
+        QVERIFY(!out.contains("after the error"));
+        QVERIFY(out.endsWith("shut down\n"));
+    }
+
+    void quitClosesTheWindow_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("Quit item") << 0;
+        QTest::newRow("Alt+F4") << 1;
+        QTest::newRow("close box") << 2;
+    }
+    void quitClosesTheWindow()
+    {
+        QFETCH(int, how);
+        ui()->txtNickname->setText(QStringLiteral("unsaved"));
+        QTimer::singleShot(0, frmMain, [how] {
+            if (how == 0)
+                frmMain->ui()->mnuQuit->trigger();
+            else if (how == 1)
+                QTest::keyClick(frmMain, Qt::Key_F4, Qt::AltModifier);
+            else
+                frmMain->close();
+        });
+        // The event loop ends with the main window, asking nothing.
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!frmMain->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

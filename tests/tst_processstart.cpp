@@ -1,0 +1,250 @@
+// Starting a program detached: how the command line is split, that the
+// program gets its parameters whole and literally (no shell), that the call
+// neither waits nor leaves a child behind, and the error numbers of refused
+// starts. The started program is a shell script at a path with blanks; it
+// waits for a "go" file, so the test decides when it may finish.
+#include "exceptions.h"
+#include "processstart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Records the current folder, its process id and its arguments, one a line,
+// in $VELQUIN_TEST_OUT once $VELQUIN_TEST_GO exists (it gives up after 30 s).
+const QByteArray FakeBrowser = R"(#!/bin/sh
+i=0
+while [ ! -e "$VELQUIN_TEST_GO" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i + 1)); done
+{ pwd -P; echo $$; for a in "$@"; do printf '%s\n' "$a"; done; } > "$VELQUIN_TEST_OUT.part"
+mv "$VELQUIN_TEST_OUT.part" "$VELQUIN_TEST_OUT"
+)";
+
+bool writeFile(const QString &path, const QByteArray &bytes, QFile::Permissions perms)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return false;
+    f.close();
+    return f.setPermissions(perms);
+}
+
+const QFile::Permissions Executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+const QFile::Permissions NotExecutable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+
+// True when this process has no child at all, running or ended.
+bool hasNoChild()
+{
+    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+// True once the process is gone or has ended (a zombie, whoever its parent).
+bool hasEnded(const QString &pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z";
+}
+
+} // namespace
+
+class TestProcessStart : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_browser; // the fake browser, at a path with blanks
+    QString m_current; // the current folder while the tests run
+    QString m_savedCurrent;
+    int m_run = 0;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString expand(QString s) const { return s.replace(QLatin1String("{dir}"), m_dir.path()); }
+
+    // Fresh go and output files for one start.
+    void prepareRun(QString &go, QString &out)
+    {
+        ++m_run;
+        go = path(QStringLiteral("go%1").arg(m_run));
+        out = path(QStringLiteral("out%1").arg(m_run));
+        qputenv("VELQUIN_TEST_GO", QFile::encodeName(go));
+        qputenv("VELQUIN_TEST_OUT", QFile::encodeName(out));
+    }
+    static void touch(const QString &file)
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    // The fake browser's record: folder, process id, then the arguments.
+    static QStringList readRecord(const QString &out)
+    {
+        QFile f(out);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir().mkpath(path(QStringLiteral("my programs"))));
+        m_browser = path(QStringLiteral("my programs/fake browser"));
+        QVERIFY(writeFile(m_browser, FakeBrowser, Executable));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("current folder"))));
+        m_savedCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(path(QStringLiteral("current folder"))));
+        m_current = QDir::currentPath();
+        QVERIFY(hasNoChild());
+    }
+    void cleanupTestCase()
+    {
+        QDir::setCurrent(m_savedCurrent);
+        qunsetenv("VELQUIN_TEST_GO");
+        qunsetenv("VELQUIN_TEST_OUT");
+    }
+
+    void splitCommandLine_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("quoted path with blanks")
+            << R"("/opt/my apps/browser" url.dll,FileProtocolHandler https://x)"
+            << QStringList{"/opt/my apps/browser", "url.dll,FileProtocolHandler", "https://x"};
+        QTest::newRow("empty quoted path") << R"("" https://x)" << QStringList{"", "https://x"};
+        QTest::newRow("unquoted path, runs of blanks and tabs")
+            << QString::fromLatin1("/bin/prog  a \t b  ") << QStringList{"/bin/prog", "a", "b"};
+        QTest::newRow("path only") << R"("/bin/prog")" << QStringList{"/bin/prog"};
+        QTest::newRow("blank command line") << "  " << QStringList{};
+        QTest::newRow("quoted parameter") << R"("p" "a b" c)" << QStringList{"p", "a b", "c"};
+        QTest::newRow("quotes inside a parameter") << R"("p" a"b c"d)" << QStringList{"p", "ab cd"};
+        QTest::newRow("empty parameter") << R"("p" "" x)" << QStringList{"p", "", "x"};
+        QTest::newRow("doubled quote inside quotes") << R"("p" "a""b" c)" << QStringList{"p", "a\"b", "c"};
+        QTest::newRow("backslashes not before a quote") << R"("p" a\\b\ c\)" << QStringList{"p", R"(a\\b\)", R"(c\)"};
+        QTest::newRow("escaped quote") << R"("p" \"x\")" << QStringList{"p", "\"x\""};
+        QTest::newRow("even backslashes before a quote") << R"("p" a\\\\"b c")" << QStringList{"p", R"(a\\b c)"};
+        QTest::newRow("odd backslashes before a quote") << R"("p" a\\\"b c)" << QStringList{"p", R"(a\"b)", "c"};
+        QTest::newRow("path keeps its backslashes") << R"("C:\dir\" x)" << QStringList{R"(C:\dir\)", "x"};
+    }
+    void splitCommandLine()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(QStringList, expected);
+        QCOMPARE(SplitWindowsCommandLine(commandLine), expected);
+    }
+
+    void start_data()
+    {
+        QTest::addColumn<QString>("params"); // "{dir}" stands for the temporary folder
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("browser address")
+            << "url.dll,FileProtocolHandler https://example.org/a%20b?x=1&y=2"
+            << QStringList{"url.dll,FileProtocolHandler", "https://example.org/a%20b?x=1&y=2"};
+        QTest::newRow("quoted parameter with blanks") << R"("one two"  three)" << QStringList{"one two", "three"};
+        QTest::newRow("shell metacharacters stay literal")
+            << "; touch {dir}/pwned && touch {dir}/pwned|$(touch {dir}/pwned)`touch {dir}/pwned` >{dir}/pwned"
+            << QStringList{";", "touch", "{dir}/pwned", "&&", "touch",
+                           "{dir}/pwned|$(touch", "{dir}/pwned)`touch", "{dir}/pwned`", ">{dir}/pwned"};
+        QTest::newRow("quoted shell command stays one argument")
+            << R"("; touch {dir}/pwned" '$(touch {dir}/pwned)')"
+            << QStringList{"; touch {dir}/pwned", "'$(touch", "{dir}/pwned)'"};
+    }
+    void start()
+    {
+        QFETCH(QString, params);
+        QFETCH(QStringList, expected);
+        QString go, out;
+        prepareRun(go, out);
+
+        StartProcessDetached(QLatin1Char('"') + m_browser + QLatin1String("\" ") + expand(params));
+
+        // Returned while the program still waits, and it is no child of ours.
+        QVERIFY(!QFileInfo::exists(out));
+        QVERIFY(hasNoChild());
+        touch(go);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out), 20000);
+        const QStringList record = readRecord(out);
+        QCOMPARE(record.size(), expected.size() + 2);
+        QCOMPARE(record[0], m_current);
+        QStringList arguments = record.mid(2);
+        for (QString &e : expected)
+            e = expand(e);
+        QCOMPARE(arguments, expected);
+
+        QTRY_VERIFY(hasEnded(record[1]));
+        QVERIFY(hasNoChild());
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("pwned"))));
+    }
+
+    // Started from a short-lived program, it goes on after that one ended.
+    void outlivesItsStarter()
+    {
+        QString go, out;
+        prepareRun(go, out);
+        QProcess starter;
+        starter.start(QStringLiteral(PLATFORM_HELPER),
+                      {QStringLiteral("start"), QLatin1Char('"') + m_browser + QLatin1String("\" after")});
+        QVERIFY(starter.waitForFinished());
+        QCOMPARE(starter.readAllStandardError(), QByteArray());
+        QCOMPARE(starter.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(starter.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(out));
+
+        touch(go);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out), 20000);
+        const QStringList record = readRecord(out);
+        QCOMPARE(record.mid(2), QStringList{QStringLiteral("after")});
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QString>("commandLine"); // "{dir}" stands for the temporary folder
+        QTest::addColumn<int>("error");
+        QTest::newRow("empty path") << R"("" url.dll,FileProtocolHandler https://x)" << ENOENT;
+        QTest::newRow("missing file") << R"("{dir}/my programs/no such browser" https://x)" << ENOENT;
+        QTest::newRow("bare name is not looked up in PATH") << R"("sh" -c "touch {dir}/pwned")" << ENOENT;
+        QTest::newRow("no x bits") << R"("{dir}/not executable" https://x)" << EACCES;
+        QTest::newRow("a folder") << R"("{dir}/my programs" https://x)" << EACCES;
+        QTest::newRow("no interpreter line, no shell fall-back")
+            << R"("{dir}/no interpreter" https://x)" << ENOEXEC;
+        QTest::newRow("percent signs in the message") << R"("" https://x/a%20b%1%2)" << ENOENT;
+    }
+    void refused()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(int, error);
+        QVERIFY(writeFile(path(QStringLiteral("not executable")), FakeBrowser, NotExecutable));
+        QVERIFY(writeFile(path(QStringLiteral("no interpreter")), "touch \"$0.ran\"\n", Executable));
+        commandLine = expand(commandLine);
+
+        try {
+            StartProcessDetached(commandLine);
+            QFAIL("started");
+        } catch (const EProcess &e) {
+            QCOMPARE(e.message(), QLatin1String("Failed to execute ") + commandLine + QLatin1String(" : ") +
+                                      QString::number(error));
+        }
+        QVERIFY(hasNoChild());
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("pwned"))));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("no interpreter.ran"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProcessStart)
+#include "tst_processstart.moc"
