@@ -376,6 +376,9 @@ private slots:
         PutBytes(expected, 0x71B89, {0x99, 0x15});
         PutBytes(expected, 0x71B8C, {0x80, 0x81, 0x82, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50});
         QCOMPARE(ReadFile(file), expected);
+        QCOMPARE(NicknameWorkingCopy, QByteArray("ABC@@@@@@@"));
+        QCOMPARE(NameLetters[2], QByteArray("C"));
+        QCOMPARE(NameBytes[3], uint8_t(0x50));
         QCOMPARE(ui()->lstLocation->currentRow(), 0);
         QCOMPARE(ui()->cmbyourpoke->currentText(), QStringLiteral("Bulbasaur"));
         QCOMPARE(ui()->cmbtradepoke->currentText(), QStringLiteral("Mew"));

@@ -50,6 +50,7 @@ private slots:
         QCOMPARE(frmMain->windowTitle(), QStringLiteral("Velquin"));
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Velquin"));
         QVERIFY(!frmAbout->isVisible());
+        QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(64, 64)});
         QVERIFY(GameName.isEmpty());
         QCOMPARE(TradeOffset, 0);
         QVERIFY(!RomStream);

@@ -195,7 +195,7 @@ Canvas openGlyph()
     const Shape front = polygon({{3.5, 7.5}, {15, 7.5}, {12.5, 14}, {1, 14}});
     bordered(c, front, rgb(0xf6c453), edge, 0.9);
     // An arrow leaving the folder towards the upper right.
-    const Shape arrow = unite({segment(8, 9, 11.2, 5.8, 1.05), polygon({{9.3, 2.2}, {14.6, 1.4}, {13.8, 6.7}})});
+    const Shape arrow = unite({segment(8, 9, 11.2, 5.8, 1.05), polygon({{9.2, 2.4}, {14.2, 1.8}, {13.6, 6.8}})});
     bordered(c, arrow, greenFill, greenEdge, 0.8);
     return c;
 }

@@ -177,11 +177,18 @@ void Canvas::fill(const Shape &shape, const Paint &paint)
     const int n = m_samples;
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
+            // Every sample lies within 0.71 of the centre and the distances
+            // change no faster than the position, so a centre further than
+            // 0.75 from the edge settles all samples at once.
+            const double centre = shape.dist(x + 0.5, y + 0.5);
             int inside = 0;
-            for (int j = 0; j < n; ++j)
-                for (int i = 0; i < n; ++i)
-                    if (shape.dist(x + (i + 0.5) / n, y + (j + 0.5) / n) <= 0)
-                        ++inside;
+            if (centre < -0.75)
+                inside = n * n;
+            else if (centre <= 0.75)
+                for (int j = 0; j < n; ++j)
+                    for (int i = 0; i < n; ++i)
+                        if (shape.dist(x + (i + 0.5) / n, y + (j + 0.5) / n) <= 0)
+                            ++inside;
             if (!inside)
                 continue;
             const Rgba c = paint(x + 0.5, y + 0.5);

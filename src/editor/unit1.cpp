@@ -152,6 +152,8 @@ void TfrmMain::encodename()
 
     const PreparedNickname prepared = PrepareNickname(m_ui->txtNickname->text().toUtf8());
     NicknameWorkingCopy = prepared.cleaned;
+    while (NicknameWorkingCopy.size() < 10)
+        NicknameWorkingCopy.append('@');
     NameLetters = prepared.letters;
     NameBytes = prepared.bytes;
 }
