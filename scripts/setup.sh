@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 build_dir="${1:-build}"
 shift || true
 
-packages=(qt6-base-dev cmake g++ make binutils-mingw-w64-x86-64 cpp)
+# fonts-crosextra-carlito: a metric match for the windows' font, Calibri.
+packages=(qt6-base-dev cmake g++ make binutils-mingw-w64-x86-64 cpp fonts-crosextra-carlito)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

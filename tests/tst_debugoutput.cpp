@@ -102,6 +102,17 @@ private slots:
         QCOMPARE(QFileInfo::exists(path("variable.log")), !variableFile.isNull());
     }
 
+    // Only a Windows program file loses its extension.
+    void variableNameKeepsTheWholeFileName()
+    {
+        qputenv("velquin.AppImage_debuglog", QFile::encodeName(path("variable.log")));
+        qputenv("velquin_debuglog", QFile::encodeName(path("option.log")));
+        DebugLnWithArguments({QStringLiteral("/opt/velquin.AppImage")}, {QStringLiteral("line")});
+        qunsetenv("velquin.AppImage_debuglog");
+        QCOMPARE(readAll(path("variable.log")), QByteArray("line\n"));
+        QVERIFY(!QFileInfo::exists(path("option.log")));
+    }
+
     // The real command line and program file, and standard output.
     void childDestination_data()
     {

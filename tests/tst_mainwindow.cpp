@@ -50,7 +50,14 @@ private slots:
         QCOMPARE(frmMain->windowTitle(), QStringLiteral("Velquin"));
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Velquin"));
         QVERIFY(!frmAbout->isVisible());
-        QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(64, 64)});
+        // The program's icon, with the console's surroundings transparent.
+        const QImage icon = QApplication::windowIcon().pixmap(64, 64).toImage();
+        QCOMPARE(icon.size(), QSize(64, 64));
+        int transparent = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                transparent += qAlpha(icon.pixel(x, y)) == 0 ? 1 : 0;
+        QCOMPARE(transparent, 1156);
         QVERIFY(GameName.isEmpty());
         QCOMPARE(TradeOffset, 0);
         QVERIFY(!RomStream);

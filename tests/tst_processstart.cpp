@@ -19,12 +19,14 @@
 
 namespace {
 
-// Records the current folder, its process id and its arguments, one a line,
-// in $VELQUIN_TEST_OUT once $VELQUIN_TEST_GO exists (it gives up after 30 s).
+// Records the current folder, its process and session ids and its arguments,
+// one a line, in $VELQUIN_TEST_OUT once $VELQUIN_TEST_GO exists (it gives up
+// after 30 s).
 const QByteArray FakeBrowser = R"(#!/bin/sh
 i=0
 while [ ! -e "$VELQUIN_TEST_GO" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i + 1)); done
-{ pwd -P; echo $$; for a in "$@"; do printf '%s\n' "$a"; done; } > "$VELQUIN_TEST_OUT.part"
+session=$(sed 's/.*) //' "/proc/$$/stat" | cut -d' ' -f4)
+{ pwd -P; echo $$; echo "$session"; for a in "$@"; do printf '%s\n' "$a"; done; } > "$VELQUIN_TEST_OUT.part"
 mv "$VELQUIN_TEST_OUT.part" "$VELQUIN_TEST_OUT"
 )";
 
@@ -88,7 +90,7 @@ private:
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    // The fake browser's record: folder, process id, then the arguments.
+    // The fake browser's record: folder, process id, session id, then the arguments.
     static QStringList readRecord(const QString &out)
     {
         QFile f(out);
@@ -113,6 +115,7 @@ private slots:
         m_current = QDir::currentPath();
         QVERIFY(hasNoChild());
     }
+    void cleanup() { QFile::remove(path(QStringLiteral("pwned"))); }
     void cleanupTestCase()
     {
         QDir::setCurrent(m_savedCurrent);
@@ -180,9 +183,11 @@ private slots:
         touch(go);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out), 20000);
         const QStringList record = readRecord(out);
-        QCOMPARE(record.size(), expected.size() + 2);
+        QCOMPARE(record.size(), expected.size() + 3);
         QCOMPARE(record[0], m_current);
-        QStringList arguments = record.mid(2);
+        // A session of its own: it does not end with our terminal.
+        QVERIFY(record[2].toInt() != ::getsid(0));
+        QStringList arguments = record.mid(3);
         for (QString &e : expected)
             e = expand(e);
         QCOMPARE(arguments, expected);
@@ -209,7 +214,7 @@ private slots:
         touch(go);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out), 20000);
         const QStringList record = readRecord(out);
-        QCOMPARE(record.mid(2), QStringList{QStringLiteral("after")});
+        QCOMPARE(record.mid(3), QStringList{QStringLiteral("after")});
     }
 
     void refused_data()

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "iconimage.h"
 #include "unit1.h"
 #include "unit2.h"
 
@@ -17,7 +18,7 @@ void StartProgram()
     initResources();
     InitProgramState();
     QCoreApplication::setApplicationName(QStringLiteral("Velquin"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(LoadIconImage(QStringLiteral(":/MAINICON")))));
     frmMain = new TfrmMain();
     frmAbout = new TfrmAbout(frmMain);
 }

@@ -73,6 +73,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
+    // The labels take the size of their text.
+    for (QLabel *label : {m_ui->Label1, m_ui->Label2, m_ui->Label3})
+        label->adjustSize();
+
     m_ui->Image1->setPixmap(QPixmap(QStringLiteral(":/banner.png")));
     m_ui->mnuOpen->setIcon(glyph("open.bmp"));
     m_ui->mnuSave->setIcon(glyph("save.bmp"));
