@@ -1,6 +1,8 @@
 // A small program the platform tests run as a child process:
 //   platformhelper debugln [options...]  writes one debug line, with an
 //                                        application object and its options;
+//   platformhelper debugln-open FILE     opens FILE for writing, then writes
+//                                        one debug line (no application object);
 //   platformhelper start COMMANDLINE     starts COMMANDLINE detached and ends
 //                                        at once (exit 1 and the message on
 //                                        standard error when refused).
@@ -12,6 +14,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -24,11 +28,20 @@ int main(int argc, char **argv)
         }
         return 0;
     }
+    if (argc == 3 && std::strcmp(argv[1], "debugln-open") == 0) {
+        // With descriptor 1 closed, the file gets it.
+        const int fd = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd == -1)
+            return 3;
+        DebugLn({QStringLiteral("line")});
+        ::close(fd);
+        return 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "debugln") == 0) {
         QCoreApplication app(argc, argv);
         DebugLn({QStringLiteral(u"Gr\u00fc\u00dfe "), QStringLiteral("aus "), QStringLiteral("Velquin")});
         return 0;
     }
-    std::fprintf(stderr, "usage: platformhelper debugln [options] | start COMMANDLINE\n");
+    std::fprintf(stderr, "usage: platformhelper debugln [options] | debugln-open FILE | start COMMANDLINE\n");
     return 2;
 }

@@ -165,19 +165,29 @@ private slots:
         QVERIFY(!QFileInfo::exists(path("child variable.log")));
     }
 
+    void closedStandardOutputDropsTheLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("with an application object") << QStringList{"debugln"};
+        QTest::newRow("a file opened later takes descriptor 1") << QStringList{"debugln-open", "{dir}/taker"};
+    }
     void closedStandardOutputDropsTheLine()
     {
+        QFETCH(QStringList, arguments);
+        for (QString &a : arguments)
+            a = expand(a);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QFileInfo(QStringLiteral(PLATFORM_HELPER)).fileName() + QLatin1String("_debuglog"));
         QProcess child;
         child.setProcessEnvironment(env);
         child.setChildProcessModifier([] { ::close(1); });
-        child.start(QStringLiteral(PLATFORM_HELPER), {QStringLiteral("debugln")});
+        child.start(QStringLiteral(PLATFORM_HELPER), arguments);
         QVERIFY(child.waitForFinished());
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(child.readAllStandardOutput(), QByteArray());
         QCOMPARE(child.readAllStandardError(), QByteArray());
+        QCOMPARE(readAll(path("taker")), QByteArray());
     }
 };
 

@@ -68,9 +68,14 @@ bool standardOutputOpen()
 #endif
 }
 
+// Standard output closed at start stays unused: descriptor 1 then goes to
+// the next file the program opens (an event descriptor, a file being
+// saved), and debug lines must not land there.
+const bool StandardOutputOpenAtStart = standardOutputOpen();
+
 void writeStandardOutput(const QByteArray &line)
 {
-    if (!standardOutputOpen())
+    if (!StandardOutputOpenAtStart || !standardOutputOpen())
         return;
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);

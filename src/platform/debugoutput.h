@@ -13,7 +13,8 @@
 //   2. else the file named by the environment variable <program>_debuglog,
 //      where <program> is the program file's name without its folder (and,
 //      on Windows, without ".exe"): "velquin_debuglog" for velquin;
-//   3. else standard output, when it is open;
+//   3. else standard output, when it is open (and was when the program
+//      started: a closed descriptor 1 is soon taken by some other file);
 //   4. else the line is dropped.
 // Lines are appended to the file, which is created when missing. A named
 // file that cannot be opened (its folder is missing, say) falls back to
