@@ -251,6 +251,53 @@ private slots:
         QCOMPARE(QFileInfo(path("rom.gb")).size(), OneMiB);
     }
 
+    void nicknameBoxKeepsTenCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("name"); // record bytes from byte 3 on
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("HIRO GARY HIRO") << QByteArray::fromHex("52535250") << QStringLiteral("HIROGARYHI");
+        QTest::newRow("POKe three times") << QByteArray::fromHex("54545450") << QStringLiteral("POK\u00E9POK\u00E9PO");
+        QTest::newRow("POKe twice, ten bytes") << QByteArray::fromHex("545450") << QStringLiteral("POK\u00E9POK\u00E9");
+        QTest::newRow("line break") << QByteArray::fromHex("804F8150") << QStringLiteral("A\r\nB");
+        QTest::newRow("no symbol") << QByteArray::fromHex("00255850") << QStringLiteral("###");
+        QTest::newRow("terminator first") << QByteArray::fromHex("5080") << QString();
+    }
+    void nicknameBoxKeepsTenCharacters()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        QByteArray rom = romWithRecords('R');
+        rom.replace(0x71B89 + 3, name.size(), name);
+        open(romFile("rom.gb", rom));
+        QCOMPARE(ui()->txtNickname->text(), shown);
+    }
+
+    void dialogRefusesPathsThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("writable file") << "open/rom.gb" << true;
+        QTest::newRow("new name, writable folder") << "open/new.gb" << true;
+        QTest::newRow("read-only file") << "open/ro.gb" << false;
+        QTest::newRow("file in a read-only folder") << "locked/rom.gb" << false;
+        QTest::newRow("new name, read-only folder") << "locked/new.gb" << false;
+        QTest::newRow("folder missing") << "gone/new.gb" << false;
+    }
+    void dialogRefusesPathsThatCannotBeWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, writable);
+        QDir().mkpath(path("open"));
+        QDir().mkpath(path("locked"));
+        romFile("open/rom.gb", "x");
+        romFile("open/ro.gb", "x");
+        romFile("locked/rom.gb", "x");
+        QFile::setPermissions(path("open/ro.gb"), QFileDevice::ReadOwner);
+        QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QCOMPARE(TOpenDialog::PathIsWritable(path(name)), writable);
+        QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
     void openRejected_data()
     {
         QTest::addColumn<QByteArray>("bytes");
