@@ -5,7 +5,7 @@
 #include "guitest.h"
 #include "listbox.h"
 #include "opendialog.h"
-#include "speciescodes.h"
+#include "species.h"
 #include "startup.h"
 #include "statusbar.h"
 #include "ui_frmMain.h"

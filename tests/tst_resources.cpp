@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -136,6 +137,18 @@ bool shows(QRgb c, const QString &ink)
     if (ink == "brown")
         return r > g + 30 && g > b + 20 && r < 220;
     return false;
+}
+
+// Loads bytes through a file, as the program loads its glyphs; none when
+// the file cannot be written.
+std::optional<QImage> loadGlyphBytes(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("glyph.bmp")));
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return std::nullopt;
+    file.close();
+    return LoadGlyphBitmap(file.fileName());
 }
 
 } // namespace
@@ -327,15 +340,9 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QSize, size);
         QFETCH(QList<QRgb>, expected);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath("glyph.bmp");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(file);
-        f.close();
-
-        const QImage image = LoadGlyphBitmap(path);
+        const std::optional<QImage> loaded = loadGlyphBytes(file);
+        QVERIFY(loaded);
+        const QImage &image = *loaded;
         QCOMPARE(image.size(), size);
         QCOMPARE(image.format(), QImage::Format_ARGB32);
         for (int y = 0; y < size.height(); ++y)
@@ -391,14 +398,9 @@ private slots:
     void loadGlyphRejects()
     {
         QFETCH(QByteArray, file);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath("glyph.bmp");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(file);
-        f.close();
-        QVERIFY(LoadGlyphBitmap(path).isNull());
+        const std::optional<QImage> loaded = loadGlyphBytes(file);
+        QVERIFY(loaded);
+        QVERIFY(loaded->isNull());
     }
 
     void loadGlyphMissingFile()

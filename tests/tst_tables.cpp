@@ -3,7 +3,7 @@
 #include "edition.h"
 #include "fixtures.h"
 #include "memorystream.h"
-#include "speciescodes.h"
+#include "species.h"
 #include "tradetables.h"
 
 #include <QTest>

@@ -9,7 +9,7 @@
 #include "memorystream.h"
 #include "namecodec.h"
 #include "opendialog.h"
-#include "speciescodes.h"
+#include "species.h"
 #include "traderecord.h"
 #include "tradetables.h"
 #include "unit2.h"
@@ -149,12 +149,13 @@ void TfrmMain::gettrades()
 
 void TfrmMain::encodename()
 {
-    const PreparedNickname cleaned = PrepareNickname(m_ui->txtNickname->text().toUtf8());
-    const QString shown = QString::fromUtf8(cleaned.cleaned);
+    // The box shows the text without its leading blanks and control
+    // characters; that text is what gets encoded.
+    const PreparedNickname prepared = PrepareNickname(m_ui->txtNickname->text().toUtf8());
+    const QString shown = QString::fromUtf8(prepared.cleaned);
     if (shown != m_ui->txtNickname->text())
         m_ui->txtNickname->setText(shown);
 
-    const PreparedNickname prepared = PrepareNickname(m_ui->txtNickname->text().toUtf8());
     NicknameWorkingCopy = prepared.cleaned;
     while (NicknameWorkingCopy.size() < 10)
         NicknameWorkingCopy.append('@');

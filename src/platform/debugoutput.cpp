@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <mutex>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -89,10 +88,6 @@ void DebugLnWithArguments(const QStringList &arguments, std::initializer_list<QS
     for (const QString &part : parts)
         line += part.toUtf8();
     line += '\n';
-
-    // One line at a time, so lines from several threads never interleave.
-    static std::mutex mutex;
-    const std::lock_guard lock(mutex);
 
     const QString fileName = logFileName(arguments);
     if (!fileName.isEmpty()) {

@@ -1,4 +1,4 @@
-#include "speciescodes.h"
+#include "species.h"
 
 #include <array>
 
@@ -12,7 +12,7 @@ struct SpeciesRow
 
 // Row 0 and then the species in national index order, each with the
 // games' internal species code.
-constexpr std::array<SpeciesRow, SpeciesCount> Species{{
+constexpr std::array<SpeciesRow, SpeciesCount> SpeciesCodes{{
     {"Missingno.", 0x00},
     {"Bulbasaur", 0x99},
     {"Ivysaur", 0x09},
@@ -171,13 +171,13 @@ constexpr std::array<SpeciesRow, SpeciesCount> Species{{
 
 uint8_t SpeciesCode(int row)
 {
-    return Species.at(static_cast<size_t>(row)).code;
+    return SpeciesCodes.at(static_cast<size_t>(row)).code;
 }
 
 QStringList SpeciesNames()
 {
     QStringList names;
-    for (const SpeciesRow &row : Species)
+    for (const SpeciesRow &row : SpeciesCodes)
         names << QString::fromLatin1(row.name);
     return names;
 }
@@ -186,7 +186,7 @@ std::optional<int> SpeciesRowForCode(uint8_t code)
 {
     std::optional<int> found;
     for (int row = 0; row < SpeciesCount; ++row) {
-        if (Species[static_cast<size_t>(row)].code == code)
+        if (SpeciesCodes[static_cast<size_t>(row)].code == code)
             found = row;
     }
     return found;
