@@ -6,14 +6,78 @@
 #include "memorystream.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+
+namespace {
+
+// Opens a named pipe for writing when it is still running after two
+// seconds: a load that waits for a writer then returns, and the test
+// reports the wait instead of hanging.
+class PipeWatchdog
+{
+public:
+    explicit PipeWatchdog(const QString &pipe)
+        : m_thread([this, name = QFile::encodeName(pipe)] {
+              std::unique_lock lock(m_mutex);
+              if (!m_woken.wait_for(lock, std::chrono::seconds(2), [this] { return m_stopped; })) {
+                  const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                  if (fd >= 0)
+                      ::close(fd);
+              }
+          })
+    {
+    }
+    ~PipeWatchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_woken.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_woken;
+    bool m_stopped = false;
+    std::thread m_thread;
+};
+
+struct stat statOf(const QString &path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        qWarning("cannot stat %s", qPrintable(path));
+    return st;
+}
+
+// Every entry below a folder, links included and not followed.
+QStringList tree(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(folder).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+} // namespace
 
 class TestMemoryStream : public QObject
 {
@@ -99,6 +163,8 @@ private slots:
         QTest::newRow("missing file") << QStringLiteral("missing.gb");
         QTest::newRow("a folder") << QStringLiteral("folder.gb");
         QTest::newRow("unreadable file") << QStringLiteral("secret.gb");
+        QTest::newRow("named pipe without a writer") << QStringLiteral("pipe.gb");
+        QTest::newRow("link to a device") << QStringLiteral("device.gb");
     }
     void loadErrorsLeaveTheImageAlone()
     {
@@ -106,15 +172,25 @@ private slots:
         QDir(m_dir.path()).mkdir(QStringLiteral("folder.gb"));
         WriteFile(path("secret.gb"), "secret");
         QFile::setPermissions(path("secret.gb"), QFileDevice::WriteOwner);
+        if (!QFile::exists(path("pipe.gb")))
+            QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.gb")).constData(), 0600), 0);
+        if (!QFileInfo(path("device.gb")).isSymLink())
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), path("device.gb")));
 
         TMemoryStream s = streamOf("kept");
         s.SetPosition(3);
-        try {
-            s.LoadFromFile(path(name));
-            QFAIL("load did not fail");
-        } catch (const EFOpenError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Unable to open file \"%1\"").arg(path(name)));
+        QElapsedTimer timer;
+        {
+            const PipeWatchdog watchdog(path("pipe.gb"));
+            timer.start();
+            try {
+                s.LoadFromFile(path(name));
+                QFAIL("load did not fail");
+            } catch (const EFOpenError &e) {
+                QCOMPARE(e.message(), QStringLiteral("Unable to open file \"%1\"").arg(path(name)));
+            }
         }
+        QVERIFY2(timer.elapsed() < 1000, "the load waited");
         QCOMPARE(content(s), QByteArray("kept"));
         QCOMPARE(s.Position(), int64_t(3));
     }
@@ -183,7 +259,7 @@ private slots:
         QTest::addColumn<bool>("targetExists");
         QTest::newRow("read-only file") << QStringLiteral("ro/rom.gb") << true;
         QTest::newRow("folder gone") << QStringLiteral("gone/rom.gb") << false;
-        QTest::newRow("folder not writable") << QStringLiteral("locked/rom.gb") << true;
+        QTest::newRow("new file in a read-only folder") << QStringLiteral("locked/rom.gb") << false;
     }
     void saveRefusedLeavesTheFileWhole()
     {
@@ -192,7 +268,8 @@ private slots:
         const QString folder = path(target.section('/', 0, 0));
         QDir().mkpath(folder);
         const QByteArray old = "old bytes";
-        WriteFile(path(target), old);
+        if (!target.startsWith("locked/"))
+            WriteFile(path(target), old);
         if (target.startsWith("ro/"))
             QFile::setPermissions(path(target), QFileDevice::ReadOwner);
         if (target.startsWith("locked/"))
@@ -214,28 +291,111 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), targetExists ? 1 : 0);
     }
 
-    void writeFailingPartWayLeavesTheFileWhole()
+    // Saves that meet a folder refusing new files, a link, a long name or a
+    // file-size limit. Each case works in a folder of its own.
+    void saveFaults_data()
     {
-        const QByteArray old = MakeRom('B', 3000);
-        WriteFile(path("full.gb"), old);
-        // A file size limit makes the disk refuse bytes part way through.
-        std::signal(SIGXFSZ, SIG_IGN);
+        QTest::addColumn<QString>("fileName");  // the file, in the case's folder
+        QTest::addColumn<QString>("givenName"); // the path saved to: the file or a link to it
+        QTest::addColumn<bool>("locked");       // the file's folder refuses new files
+        QTest::addColumn<bool>("sizeLimit");    // files may not grow as large as the image
+        QTest::addColumn<bool>("sameFile");     // the path names the same file afterwards
+        QTest::addColumn<QString>("error");     // the EWriteError's message; empty for none
+        QTest::newRow("file in a read-only folder, rewritten in place")
+            << "locked/rom.gb" << "locked/rom.gb" << true << false << true << QString();
+        QTest::newRow("link into a read-only folder")
+            << "locked/rom.gb" << "rom.gb" << true << false << true << QString();
+        QTest::newRow("255-byte file name")
+            << QString(255, 'n') << QString(255, 'n') << false << false << false << QString();
+        QTest::newRow("file-size limit")
+            << "rom.gb" << "rom.gb" << false << true << true << QStringLiteral("Stream write error");
+    }
+    void saveFaults()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, givenName);
+        QFETCH(bool, locked);
+        QFETCH(bool, sizeLimit);
+        QFETCH(bool, sameFile);
+        QFETCH(QString, error);
+        const QString folder = path(QString::fromLatin1(QTest::currentDataTag()));
+        const QString file = folder + '/' + fileName;
+        const QString given = folder + '/' + givenName;
+        const QString fileFolder = QFileInfo(file).path();
+        QVERIFY(QDir().mkpath(fileFolder));
+        // The old file is longer than the image: a rewrite in place must cut it.
+        const QByteArray old = MakeRom('B', 100 * 1024);
+        WriteFile(file, old);
+        if (given != file)
+            QVERIFY(QFile::link(file, given));
+        if (locked)
+            QVERIFY(QFile::setPermissions(fileFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QStringList entries = tree(folder);
+        const ino_t inode = statOf(file).st_ino;
+
+        const QByteArray image = MakeRom('R', 64 * 1024);
+        TMemoryStream s = streamOf(image);
+        s.SetPosition(5);
         rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit limited = saved;
-        limited.rlim_cur = 4096;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-        bool raised = false;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        if (sizeLimit) {
+            // The signal keeps its default action, which ends the program,
+            // so the save itself must keep it from being delivered.
+            struct sigaction action{};
+            sigaction(SIGXFSZ, nullptr, &action);
+            QVERIFY(action.sa_handler != SIG_IGN);
+            rlimit limited = saved;
+            limited.rlim_cur = 4096;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        }
+        QString raised;
         try {
-            streamOf(MakeRom('R', 64 * 1024)).SaveToFile(path("full.gb"));
+            s.SaveToFile(given);
         } catch (const EWriteError &e) {
-            raised = true;
-            QCOMPARE(e.message(), QStringLiteral("Stream write error"));
+            raised = e.message();
+        } catch (const EStreamError &e) {
+            raised = QStringLiteral("another error: ") + e.message();
         }
         setrlimit(RLIMIT_FSIZE, &saved);
-        QVERIFY(raised);
-        QCOMPARE(ReadFile(path("full.gb")), old);
-        QCOMPARE(QDir(m_dir.path()).entryList({"full.gb*"}, QDir::Files | QDir::Hidden).size(), 1);
+        QFile::setPermissions(fileFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        QCOMPARE(raised, error);
+        QCOMPARE(ReadFile(file), error.isEmpty() ? image : old);
+        QCOMPARE(statOf(file).st_ino == inode, sameFile);
+        // No temporary file is left, and a link stays a link.
+        QCOMPARE(tree(folder), entries);
+        QCOMPARE(QFileInfo(given).isSymLink(), given != file);
+        QCOMPARE(content(s), image);
+        QCOMPARE(s.Position(), int64_t(5));
+    }
+
+    // Runs as root through its own test entry: a save by root leaves another
+    // user's file that user's, with its mode, set-id bits included.
+    void saveKeepsOwnerAndMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0664") << 0664;
+        QTest::newRow("set-id bits") << 06775;
+    }
+    void saveKeepsOwnerAndMode()
+    {
+        QFETCH(int, mode);
+        if (geteuid() != 0)
+            QSKIP("only root can give the file another owner");
+        const QString file = path("owned.gb");
+        WriteFile(file, "old");
+        const QByteArray name = QFile::encodeName(file);
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+        const ino_t inode = statOf(file).st_ino;
+
+        streamOf("new").SaveToFile(file);
+        const struct stat st = statOf(file);
+        QVERIFY(st.st_ino != inode); // replaced, not rewritten
+        QCOMPARE(st.st_uid, uid_t(65534));
+        QCOMPARE(st.st_gid, gid_t(65534));
+        QCOMPARE(st.st_mode & 07777, mode_t(mode));
+        QCOMPARE(ReadFile(file), QByteArray("new"));
     }
 };
 

@@ -1,25 +1,27 @@
 #include "memorystream.h"
 
 #include "exceptions.h"
+#include "filesave.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+
+#ifdef Q_OS_WIN
+#include <QFileInfo>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 QString openErrorText(const QString &path)
 {
     return QStringLiteral("Unable to open file \"%1\"").arg(path);
-}
-
-QString createErrorText(const QString &path)
-{
-    return QStringLiteral("Unable to create file \"%1\"").arg(path);
 }
 
 const QString outOfMemoryText = QStringLiteral("Out of memory while expanding memory stream");
@@ -42,9 +44,24 @@ void resizeOrThrow(std::vector<uint8_t> &data, uint64_t size)
 
 void TMemoryStream::LoadFromFile(const QString &path)
 {
-    QFile file(path);
+    QFile file;
+#ifdef Q_OS_WIN
+    file.setFileName(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         throw EFOpenError(openErrorText(path));
+#else
+    // Opening never waits (a named pipe without a writer would), and only a
+    // regular file is read. The open file itself is checked, so the path
+    // cannot be swapped for a pipe or a device after the check.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw EFOpenError(openErrorText(path));
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw EFOpenError(openErrorText(path));
+    }
+#endif
 
     const qint64 length = file.size();
     std::vector<uint8_t> content;
@@ -64,38 +81,7 @@ void TMemoryStream::LoadFromFile(const QString &path)
 
 void TMemoryStream::SaveToFile(const QString &path) const
 {
-    const QFileInfo target(path);
-    const bool existed = target.exists();
-    const QFileDevice::Permissions keptPermissions = existed ? target.permissions() : QFileDevice::Permissions();
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(createErrorText(path));
-
-    // Keep the mode bits of the file being replaced; QSaveFile would
-    // otherwise give the new file the default mode.
-    if (existed)
-        file.setPermissions(keptPermissions);
-
-    const char *bytes = reinterpret_cast<const char *>(m_data.data());
-    const qint64 length = static_cast<qint64>(m_data.size());
-    qint64 done = 0;
-    while (done < length) {
-        const qint64 put = file.write(bytes + done, length - done);
-        if (put <= 0) {
-            file.cancelWriting();
-            throw EWriteError(QStringLiteral("Stream write error"));
-        }
-        done += put;
-    }
-
-    if (!file.commit()) {
-        // A failed flush means bytes did not reach the disk; a failed rename
-        // means the file could not be replaced.
-        if (file.error() == QFileDevice::RenameError)
-            throw EFCreateError(createErrorText(path));
-        throw EWriteError(QStringLiteral("Stream write error"));
-    }
+    SaveFileContent(path, m_data);
 }
 
 int64_t TMemoryStream::Read(void *dest, int64_t count)

@@ -14,14 +14,14 @@ class TMemoryStream
 public:
     TMemoryStream() = default;
 
-    // Replaces the content with the bytes of the file at path. The position
-    // is kept unless it lies past the new end. On any failure the image
-    // keeps its earlier content, length and position.
+    // Replaces the content with the bytes of the file at path, which must be
+    // a regular file; anything else fails at once without waiting. The
+    // position is kept unless it lies past the new end. On any failure the
+    // image keeps its earlier content, length and position.
     void LoadFromFile(const QString &path);
 
-    // Writes the whole image to path. The file is replaced only once every
-    // byte is written; on failure the old file stays as it was. The image
-    // and its position never change.
+    // Writes the whole image to path, as SaveFileContent (filesave.h) does.
+    // The image and its position never change.
     void SaveToFile(const QString &path) const;
 
     int64_t Size() const { return static_cast<int64_t>(m_data.size()); }
