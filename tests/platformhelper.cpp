@@ -3,9 +3,10 @@
 //                                        application object and its options;
 //   platformhelper debugln-open FILE     opens FILE for writing, then writes
 //                                        one debug line (no application object);
-//   platformhelper start COMMANDLINE     starts COMMANDLINE detached and ends
-//                                        at once (exit 1 and the message on
-//                                        standard error when refused).
+//   platformhelper start PROGRAM PARAMS  starts PROGRAM with PARAMS detached
+//                                        and ends at once (exit 1 and the
+//                                        message on standard error when
+//                                        refused).
 #include "debugoutput.h"
 #include "exceptions.h"
 #include "processstart.h"
@@ -19,9 +20,9 @@
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "start") == 0) {
+    if (argc == 4 && std::strcmp(argv[1], "start") == 0) {
         try {
-            StartProcessDetached(QString::fromLocal8Bit(argv[2]));
+            StartProcessDetached(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
         } catch (const Exception &e) {
             std::fprintf(stderr, "%s\n", e.what());
             return 1;
@@ -42,6 +43,6 @@ int main(int argc, char **argv)
         DebugLn({QStringLiteral(u"Gr\u00fc\u00dfe "), QStringLiteral("aus "), QStringLiteral("Velquin")});
         return 0;
     }
-    std::fprintf(stderr, "usage: platformhelper debugln [options] | debugln-open FILE | start COMMANDLINE\n");
+    std::fprintf(stderr, "usage: platformhelper debugln [options] | debugln-open FILE | start PROGRAM PARAMS\n");
     return 2;
 }

@@ -11,8 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -234,6 +236,43 @@ private slots:
         QCOMPARE(lines.value(0), QStringLiteral("THTMLBrowserHelpViewer.FindDefaultBrowser Browser= Params=url.dll,FileProtocolHandler %s"));
         QCOMPARE(lines.value(1), QStringLiteral("Path= Params=url.dll,FileProtocolHandler %s"));
         QVERIFY(lines.value(2).startsWith(QStringLiteral("TApplication.HandleException Failed to execute")));
+    }
+
+    // A PATH folder whose name holds quotation marks and blanks: the program
+    // found in it starts, with the address as its one argument, and nothing
+    // that a split at a quotation mark would name ("evil", "sh") runs.
+    void linkWithQuotesInTheFolderName_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("quotation mark") << QStringLiteral("evil\"x");
+        QTest::newRow("quotation marks and blanks") << QStringLiteral("sh\" -c \"touch pwned\" \"x");
+    }
+    void linkWithQuotesInTheFolderName()
+    {
+        QFETCH(QString, folder);
+        const QString pwned = m_dir.filePath("pwned");
+        QFile::remove(pwned);
+        const QString evil = m_dir.filePath("evil");
+        WriteFile(evil, "#!/bin/sh\ntouch '" + QFile::encodeName(pwned) + "'\n");
+        QVERIFY(QFile::setPermissions(evil, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QString sh = m_dir.filePath("sh");
+        QVERIFY(QFileInfo(sh).isSymLink() || QFile::link(QStringLiteral("/bin/sh"), sh));
+        writeFakeBrowser(m_dir.filePath(folder), QStringLiteral("xdg-open"));
+        qputenv("PATH", QFile::encodeName(m_dir.filePath(folder)));
+        // "touch pwned" would write into the current folder.
+        const QString savedCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        const auto restoreCurrent = qScopeGuard([&] { QDir::setCurrent(savedCurrent); });
+
+        ModalScript script;
+        script.then([&](QWidget *) {
+            QTest::mouseClick(about()->txtURL, Qt::LeftButton);
+            QTest::mouseClick(about()->btnOK, Qt::LeftButton);
+        });
+        showAbout(script);
+
+        QCOMPARE(waitForLines(m_dir.filePath("args.txt"), 1), QStringList{QString::fromLatin1(HomePageAddress)});
+        QVERIFY(!QFileInfo::exists(pwned));
     }
 };
 

@@ -1,6 +1,7 @@
 // Finding the web browser: folder order against name order, rundll32 first,
-// empty and relative PATH entries, both platform conventions, and the debug
-// line. Each case builds its folders of small executable scripts.
+// empty and relative PATH entries, ".." after a symbolic link, both platform
+// conventions, and the debug line. Each case builds its folders of small
+// executable scripts.
 #include "browserlookup.h"
 
 #include <QCoreApplication>
@@ -87,7 +88,8 @@ private slots:
         QTest::addColumn<QChar>("separator");
         QTest::addColumn<QString>("suffix");
         // Program files to make below a fresh folder, the convention's suffix
-        // added; "noexec:" makes one without x bits, a trailing "/" a folder.
+        // added; "noexec:" makes one without x bits, a trailing "/" a folder,
+        // "name=>folder" a symbolic link to that folder (made, no suffix).
         QTest::addColumn<QStringList>("files");
         // PATH entries: "@x" is the fresh folder's x, anything else is taken
         // as it stands (relative entries, empty entries).
@@ -118,7 +120,9 @@ private slots:
                                          << QString() << "a/firefox" << s;
             row("relative entries from the current folder")
                 << QStringList{"work/rel/bin/konqueror", "rel/bin/xdg-open"}
-                << QStringList{"./rel/../rel/bin", "@a"} << "work" << "work/rel/bin/konqueror" << s;
+                << QStringList{"./rel/../rel/bin", "@a"} << "work" << "work/./rel/../rel/bin/konqueror" << s;
+            row("entry ending in a slash") << QStringList{"a/xdg-open"} << QStringList{"@a/"} << QString()
+                                           << "a/xdg-open" << s;
             row("folder with blanks") << QStringList{"my folder/with blanks/galeon"}
                                       << QStringList{"@my folder/with blanks"} << QString()
                                       << "my folder/with blanks/galeon" << s;
@@ -129,6 +133,13 @@ private slots:
             row("a file without x bits is not a program")
                 << QStringList{"noexec:a/rundll32", "noexec:a/firefox", "b/firefox"} << QStringList{"@a", "@b"}
                 << QString() << "b/firefox" << s;
+            // "link/.." is the parent of the link's target, not the folder
+            // that holds the link.
+            row("link/.. entry") << QStringList{"xdg-open", "elsewhere/firefox", "link=>elsewhere/inner"}
+                                 << QStringList{"@link/.."} << QString() << "link/../firefox" << s;
+            row("relative link/.. entry")
+                << QStringList{"work/xdg-open", "elsewhere/firefox", "work/link=>elsewhere/inner"}
+                << QStringList{"link/.."} << "work" << "work/link/../firefox" << s;
 #endif
         }
     }
@@ -145,6 +156,13 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         for (QString file : files) {
+            const qsizetype arrow = file.indexOf(QLatin1String("=>"));
+            if (arrow >= 0) {
+                const QString target = dir.filePath(file.mid(arrow + 2));
+                QVERIFY(QDir().mkpath(target));
+                QVERIFY(QFile::link(target, dir.filePath(file.left(arrow))));
+                continue;
+            }
             const bool executable = !file.startsWith(QLatin1String("noexec:"));
             if (!executable)
                 file.remove(0, 7);

@@ -41,30 +41,39 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");  // from the nickname's first byte to the image's end
         QTest::addColumn<QByteArray>("text");   // UTF-8
-        QTest::newRow("A b 1") << QByteArray("\x80\xA1\xF7\x50\x81", 5) << QByteArray("Ab1");
-        QTest::newRow("terminator first") << QByteArray("\x50\x80", 2) << QByteArray();
-        QTest::newRow("HIRO GARY HIRO") << QByteArray("\x52\x53\x52\x50", 4) << QByteArray("HIROGARYHIRO");
-        QTest::newRow("POKe") << QByteArray("\x54\x54\x50", 3) << QByteArray("POK\xC3\xA9POK\xC3\xA9");
+        QTest::addColumn<int>("read");          // bytes read from the nickname's first byte
+        QTest::newRow("A b 1") << QByteArray("\x80\xA1\xF7\x50\x81", 5) << QByteArray("Ab1") << 4;
+        QTest::newRow("terminator first") << QByteArray("\x50\x80", 2) << QByteArray() << 1;
+        QTest::newRow("HIRO GARY HIRO") << QByteArray("\x52\x53\x52\x50", 4) << QByteArray("HIROGARYHIRO") << 4;
+        QTest::newRow("POKe") << QByteArray("\x54\x54\x50", 3) << QByteArray("POK\xC3\xA9POK\xC3\xA9") << 3;
         QTest::newRow("line breaks") << QByteArray("\x80\x4F\x81\x51\x82\x55\x50", 7)
-                                     << QByteArray("A\r\nB\r\n\r\nC\r\n");
-        QTest::newRow("no symbol") << QByteArray("\x00\x25\x58\x50", 4) << QByteArray("###");
+                                     << QByteArray("A\r\nB\r\n\r\nC\r\n") << 7;
+        QTest::newRow("no symbol") << QByteArray("\x00\x25\x58\x50", 4) << QByteArray("###") << 4;
         QTest::newRow("blank, times, ellipsis") << QByteArray("\x7F\x1F\xF1\x75\x50", 5)
-                                                << QByteArray("  \xC3\x97\xE2\x80\xA6");
-        QTest::newRow("runs on past the field")
+                                                << QByteArray("  \xC3\x97\xE2\x80\xA6") << 5;
+        // Every code gives at least one character, and the box shows ten:
+        // decoding stops after the tenth code.
+        QTest::newRow("stops after ten codes")
             << QByteArray("\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x50", 14)
-            << QByteArray("ABCDEFGHIJKLM");
-        QTest::newRow("image ends before the terminator") << QByteArray("\x80\x81", 2) << QByteArray("AB");
-        QTest::newRow("image ends before the name") << QByteArray() << QByteArray();
+            << QByteArray("ABCDEFGHIJ") << 10;
+        QTest::newRow("large image of letters, no terminator")
+            << QByteArray(OneMiB, '\x80') << QByteArray("AAAAAAAAAA") << 10;
+        QTest::newRow("large image of POKe, no terminator")
+            << QByteArray(OneMiB, '\x54') << QByteArray("POK\xC3\xA9").repeated(10) << 10;
+        QTest::newRow("image ends before the terminator") << QByteArray("\x80\x81", 2) << QByteArray("AB") << 2;
+        QTest::newRow("image ends before the name") << QByteArray() << QByteArray() << 0;
     }
     void decode()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, text);
+        QFETCH(int, read);
         TMemoryStream image;
         const QByteArray before(40, '\x80');
         image.Write(before.constData(), before.size());
         image.Write(bytes.constData(), bytes.size());
         QCOMPARE(DecodeNickname(image, before.size()), text);
+        QCOMPARE(image.Position(), int64_t(before.size()) + read);
     }
 
     void prepare_data()

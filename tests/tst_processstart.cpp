@@ -1,8 +1,9 @@
-// Starting a program detached: how the command line is split, that the
-// program gets its parameters whole and literally (no shell), that the call
-// neither waits nor leaves a child behind, and the error numbers of refused
-// starts. The started program is a shell script at a path with blanks; it
-// waits for a "go" file, so the test decides when it may finish.
+// Starting a program detached: how the parameters are split, that the
+// program's path is used as it is and the program gets its parameters whole
+// and literally (no shell), that the call neither waits nor leaves a child
+// behind, and the error numbers of refused starts. The started program is a
+// shell script at a path with blanks; it waits for a "go" file, so the test
+// decides when it may finish.
 #include "exceptions.h"
 #include "processstart.h"
 
@@ -109,13 +110,19 @@ private slots:
         QVERIFY(QDir().mkpath(path(QStringLiteral("my programs"))));
         m_browser = path(QStringLiteral("my programs/fake browser"));
         QVERIFY(writeFile(m_browser, FakeBrowser, Executable));
+        // What a path split at its first quotation mark would run instead.
+        QVERIFY(QFile::link(QStringLiteral("/bin/sh"), path(QStringLiteral("sh"))));
         QVERIFY(QDir().mkpath(path(QStringLiteral("current folder"))));
         m_savedCurrent = QDir::currentPath();
         QVERIFY(QDir::setCurrent(path(QStringLiteral("current folder"))));
         m_current = QDir::currentPath();
         QVERIFY(hasNoChild());
     }
-    void cleanup() { QFile::remove(path(QStringLiteral("pwned"))); }
+    void cleanup()
+    {
+        QFile::remove(path(QStringLiteral("pwned")));
+        QFile::remove(QDir(m_current).filePath(QStringLiteral("pwned")));
+    }
     void cleanupTestCase()
     {
         QDir::setCurrent(m_savedCurrent);
@@ -123,59 +130,67 @@ private slots:
         qunsetenv("VELQUIN_TEST_OUT");
     }
 
-    void splitCommandLine_data()
+    void splitParameters_data()
     {
-        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<QString>("params");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("quoted path with blanks")
-            << R"("/opt/my apps/browser" url.dll,FileProtocolHandler https://x)"
-            << QStringList{"/opt/my apps/browser", "url.dll,FileProtocolHandler", "https://x"};
-        QTest::newRow("empty quoted path") << R"("" https://x)" << QStringList{"", "https://x"};
-        QTest::newRow("unquoted path, runs of blanks and tabs")
-            << QString::fromLatin1("/bin/prog  a \t b  ") << QStringList{"/bin/prog", "a", "b"};
-        QTest::newRow("path only") << R"("/bin/prog")" << QStringList{"/bin/prog"};
-        QTest::newRow("blank command line") << "  " << QStringList{};
-        QTest::newRow("quoted parameter") << R"("p" "a b" c)" << QStringList{"p", "a b", "c"};
-        QTest::newRow("quotes inside a parameter") << R"("p" a"b c"d)" << QStringList{"p", "ab cd"};
-        QTest::newRow("empty parameter") << R"("p" "" x)" << QStringList{"p", "", "x"};
-        QTest::newRow("doubled quote inside quotes") << R"("p" "a""b" c)" << QStringList{"p", "a\"b", "c"};
-        QTest::newRow("backslashes not before a quote") << R"("p" a\\b\ c\)" << QStringList{"p", R"(a\\b\)", R"(c\)"};
-        QTest::newRow("escaped quote") << R"("p" \"x\")" << QStringList{"p", "\"x\""};
-        QTest::newRow("even backslashes before a quote") << R"("p" a\\\\"b c")" << QStringList{"p", R"(a\\b c)"};
-        QTest::newRow("odd backslashes before a quote") << R"("p" a\\\"b c)" << QStringList{"p", R"(a\"b)", "c"};
-        QTest::newRow("path keeps its backslashes") << R"("C:\dir\" x)" << QStringList{R"(C:\dir\)", "x"};
+        QTest::newRow("plain") << "url.dll,FileProtocolHandler https://x"
+                               << QStringList{"url.dll,FileProtocolHandler", "https://x"};
+        QTest::newRow("runs of blanks and tabs") << QString::fromLatin1("  a \t b  ") << QStringList{"a", "b"};
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("blanks only") << "  " << QStringList{};
+        QTest::newRow("quoted parameter") << R"("a b" c)" << QStringList{"a b", "c"};
+        QTest::newRow("quotes inside a parameter") << R"(a"b c"d)" << QStringList{"ab cd"};
+        QTest::newRow("empty parameter") << R"("" x)" << QStringList{"", "x"};
+        QTest::newRow("doubled quote inside quotes") << R"("a""b" c)" << QStringList{"a\"b", "c"};
+        QTest::newRow("backslashes not before a quote") << R"(a\\b\ c\)" << QStringList{R"(a\\b\)", R"(c\)"};
+        QTest::newRow("escaped quote") << R"(\"x\")" << QStringList{"\"x\""};
+        QTest::newRow("even backslashes before a quote") << R"(a\\\\"b c")" << QStringList{R"(a\\b c)"};
+        QTest::newRow("odd backslashes before a quote") << R"(a\\\"b c)" << QStringList{R"(a\"b)", "c"};
     }
-    void splitCommandLine()
+    void splitParameters()
     {
-        QFETCH(QString, commandLine);
+        QFETCH(QString, params);
         QFETCH(QStringList, expected);
-        QCOMPARE(SplitWindowsCommandLine(commandLine), expected);
+        QCOMPARE(SplitWindowsParameters(params), expected);
     }
 
     void start_data()
     {
+        // The folder below the temporary one that holds the fake browser.
+        QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("params"); // "{dir}" stands for the temporary folder
         QTest::addColumn<QStringList>("expected");
+        const QString programs = QStringLiteral("my programs");
         QTest::newRow("browser address")
-            << "url.dll,FileProtocolHandler https://example.org/a%20b?x=1&y=2"
+            << programs << "url.dll,FileProtocolHandler https://example.org/a%20b?x=1&y=2"
             << QStringList{"url.dll,FileProtocolHandler", "https://example.org/a%20b?x=1&y=2"};
-        QTest::newRow("quoted parameter with blanks") << R"("one two"  three)" << QStringList{"one two", "three"};
+        QTest::newRow("quoted parameter with blanks")
+            << programs << R"("one two"  three)" << QStringList{"one two", "three"};
         QTest::newRow("shell metacharacters stay literal")
+            << programs
             << "; touch {dir}/pwned && touch {dir}/pwned|$(touch {dir}/pwned)`touch {dir}/pwned` >{dir}/pwned"
             << QStringList{";", "touch", "{dir}/pwned", "&&", "touch",
                            "{dir}/pwned|$(touch", "{dir}/pwned)`touch", "{dir}/pwned`", ">{dir}/pwned"};
         QTest::newRow("quoted shell command stays one argument")
-            << R"("; touch {dir}/pwned" '$(touch {dir}/pwned)')"
+            << programs << R"("; touch {dir}/pwned" '$(touch {dir}/pwned)')"
             << QStringList{"; touch {dir}/pwned", "'$(touch", "{dir}/pwned)'"};
+        // The path is not split: the program in it runs, not "{dir}/sh".
+        QTest::newRow("quotes and blanks in the program's path")
+            << R"(sh" -c "touch pwned" "x)" << "https://x" << QStringList{"https://x"};
     }
     void start()
     {
+        QFETCH(QString, folder);
         QFETCH(QString, params);
         QFETCH(QStringList, expected);
         QString go, out;
         prepareRun(go, out);
+        const QString program = path(folder + QLatin1String("/fake browser"));
+        QVERIFY(QDir().mkpath(path(folder)));
+        QVERIFY(QFile::exists(program) || QFile::copy(m_browser, program));
 
-        StartProcessDetached(QLatin1Char('"') + m_browser + QLatin1String("\" ") + expand(params));
+        StartProcessDetached(program, expand(params));
 
         // Returned while the program still waits, and it is no child of ours.
         QVERIFY(!QFileInfo::exists(out));
@@ -195,6 +210,7 @@ private slots:
         QTRY_VERIFY(hasEnded(record[1]));
         QVERIFY(hasNoChild());
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("pwned"))));
+        QVERIFY(!QFileInfo::exists(QDir(m_current).filePath(QStringLiteral("pwned"))));
     }
 
     // Started from a short-lived program, it goes on after that one ended.
@@ -203,8 +219,7 @@ private slots:
         QString go, out;
         prepareRun(go, out);
         QProcess starter;
-        starter.start(QStringLiteral(PLATFORM_HELPER),
-                      {QStringLiteral("start"), QLatin1Char('"') + m_browser + QLatin1String("\" after")});
+        starter.start(QStringLiteral(PLATFORM_HELPER), {QStringLiteral("start"), m_browser, QStringLiteral("after")});
         QVERIFY(starter.waitForFinished());
         QCOMPARE(starter.readAllStandardError(), QByteArray());
         QCOMPARE(starter.exitStatus(), QProcess::NormalExit);
@@ -219,31 +234,35 @@ private slots:
 
     void refused_data()
     {
-        QTest::addColumn<QString>("commandLine"); // "{dir}" stands for the temporary folder
+        QTest::addColumn<QString>("program"); // "{dir}" stands for the temporary folder
+        QTest::addColumn<QString>("params");
         QTest::addColumn<int>("error");
-        QTest::newRow("empty path") << R"("" url.dll,FileProtocolHandler https://x)" << ENOENT;
-        QTest::newRow("missing file") << R"("{dir}/my programs/no such browser" https://x)" << ENOENT;
-        QTest::newRow("bare name is not looked up in PATH") << R"("sh" -c "touch {dir}/pwned")" << ENOENT;
-        QTest::newRow("no x bits") << R"("{dir}/not executable" https://x)" << EACCES;
-        QTest::newRow("a folder") << R"("{dir}/my programs" https://x)" << EACCES;
-        QTest::newRow("no interpreter line, no shell fall-back")
-            << R"("{dir}/no interpreter" https://x)" << ENOEXEC;
-        QTest::newRow("percent signs in the message") << R"("" https://x/a%20b%1%2)" << ENOENT;
+        QTest::newRow("empty path") << "" << "url.dll,FileProtocolHandler https://x" << ENOENT;
+        QTest::newRow("missing file") << "{dir}/my programs/no such browser" << "https://x" << ENOENT;
+        QTest::newRow("bare name is not looked up in PATH") << "sh" << R"(-c "touch {dir}/pwned")" << ENOENT;
+        QTest::newRow("no x bits") << "{dir}/not executable" << "https://x" << EACCES;
+        QTest::newRow("a folder") << "{dir}/my programs" << "https://x" << EACCES;
+        QTest::newRow("no interpreter line, no shell fall-back") << "{dir}/no interpreter" << "https://x" << ENOEXEC;
+        QTest::newRow("percent signs in the message") << "" << "https://x/a%20b%1%2" << ENOENT;
+        // The message shows the path as it is, quotation marks and all.
+        QTest::newRow("quotation mark in the path") << "{dir}/no\" such" << "https://x" << ENOENT;
     }
     void refused()
     {
-        QFETCH(QString, commandLine);
+        QFETCH(QString, program);
+        QFETCH(QString, params);
         QFETCH(int, error);
         QVERIFY(writeFile(path(QStringLiteral("not executable")), FakeBrowser, NotExecutable));
         QVERIFY(writeFile(path(QStringLiteral("no interpreter")), "touch \"$0.ran\"\n", Executable));
-        commandLine = expand(commandLine);
+        program = expand(program);
+        params = expand(params);
 
         try {
-            StartProcessDetached(commandLine);
+            StartProcessDetached(program, params);
             QFAIL("started");
         } catch (const EProcess &e) {
-            QCOMPARE(e.message(), QLatin1String("Failed to execute ") + commandLine + QLatin1String(" : ") +
-                                      QString::number(error));
+            QCOMPARE(e.message(), QLatin1String("Failed to execute \"") + program + QLatin1String("\" ") + params +
+                                      QLatin1String(" : ") + QString::number(error));
         }
         QVERIFY(hasNoChild());
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("pwned"))));

@@ -75,5 +75,5 @@ void OpenHomePage()
     else
         params.prepend(address);
 
-    StartProcessDetached(QLatin1Char('"') + path + QStringLiteral("\" ") + params);
+    StartProcessDetached(path, params);
 }

@@ -62,7 +62,9 @@ QByteArray DecodeNickname(TMemoryStream &image, int64_t offset)
     QByteArray text;
     image.SetPosition(offset);
     uint8_t code = 0;
-    while (image.Read(&code, 1) == 1 && code != NameTerminator) {
+    for (int codes = 0; codes < NicknameBoxLength; ++codes) {
+        if (image.Read(&code, 1) != 1 || code == NameTerminator)
+            break;
         const std::string_view entry = DecodeTable[code];
         text.append(entry.data(), static_cast<qsizetype>(entry.size()));
     }

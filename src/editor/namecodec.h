@@ -18,8 +18,13 @@ using CharacterTable = std::array<std::string_view, 256>;
 extern const CharacterTable DecodeTable;
 extern const CharacterTable EncodeTable;
 
+// The nickname box shows at most this many characters (its maximum length).
+inline constexpr int NicknameBoxLength = 10;
+
 // Decodes game text from offset up to the terminator or the end of the
-// image, whichever comes first; returns UTF-8 text.
+// image, whichever comes first; returns UTF-8 text. Every code decodes to
+// at least one character, so it stops after NicknameBoxLength codes: the
+// rest could not be shown.
 QByteArray DecodeNickname(TMemoryStream &image, int64_t offset);
 
 // Ten one-byte letters into ten codes: for each letter the highest code

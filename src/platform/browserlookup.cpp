@@ -29,11 +29,21 @@ bool isStartableFile(const QString &path)
 #endif
 }
 
+// folder + "/" + name, with no second "/" when folder ends in one. Nothing
+// else is changed: ".." must stay for the file system to resolve, after any
+// symbolic link before it.
+QString joinPath(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
 // Full name of the first file called name in folders; empty when none.
 QString findInFolders(const QStringList &folders, const QString &name)
 {
     for (const QString &folder : folders) {
-        const QString candidate = QDir::cleanPath(folder + QLatin1Char('/') + name);
+        const QString candidate = joinPath(folder, name);
         if (isStartableFile(candidate))
             return QDir::toNativeSeparators(candidate);
     }
@@ -45,11 +55,12 @@ QString findInFolders(const QStringList &folders, const QString &name)
 BrowserLookup FindDefaultBrowserIn(const QByteArray &pathVariable, QChar separator,
                                    const QString &exeSuffix, const QString &currentFolder)
 {
-    const QDir current(currentFolder);
     QStringList folders;
     const QStringList entries = QFile::decodeName(pathVariable).split(separator, Qt::SkipEmptyParts);
-    for (const QString &entry : entries)
-        folders << current.absoluteFilePath(entry);
+    for (const QString &entry : entries) {
+        const QString folder = QDir::fromNativeSeparators(entry);
+        folders << (QDir::isRelativePath(folder) ? joinPath(currentFolder, folder) : folder);
+    }
 
     BrowserLookup result;
     result.params = QStringLiteral("url.dll,FileProtocolHandler %s");

@@ -6,9 +6,8 @@
 
 // Finding the program that opens web pages.
 //
-// The template (params) holds "%s" where the address goes; the caller puts
-// path in double quotation marks, one blank, then the filled-in template,
-// and passes that command line to StartProcessDetached.
+// The template (params) holds "%s" where the address goes; the caller passes
+// path and the filled-in template to StartProcessDetached.
 struct BrowserLookup
 {
     QString path;   // full name of the program; empty when none was found
@@ -28,8 +27,11 @@ struct BrowserLookup
 // (outside Windows it must also be executable by this user, since a file
 // that cannot be started is of no use and a later folder may hold one that
 // can). Empty entries are skipped; relative ones are taken relative to
-// currentFolder. The path returned is absolute and clean; symbolic links are
-// kept as found.
+// currentFolder. Entries are taken as the file system takes them: nothing in
+// them is folded by text, so "link/.." names the parent of the folder the
+// link points to. The path returned is the folder (currentFolder joined in
+// front of a relative entry) joined with the name by one "/", in native
+// separators; symbolic links and "." or ".." are kept as found.
 //
 // Writes the outcome as a debug line (see debugoutput.h).
 BrowserLookup FindDefaultBrowserIn(const QByteArray &pathVariable, QChar separator,

@@ -26,6 +26,13 @@ bool isBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
+// The command line the error message shows: the program in quotation marks,
+// one blank, the parameters.
+QString commandLineOf(const QString &program, const QString &params)
+{
+    return QLatin1Char('"') + program + QStringLiteral("\" ") + params;
+}
+
 [[noreturn]] void throwStartError(const QString &commandLine, long error)
 {
     // One arg() call: a "%20" in an address must not be taken for a marker.
@@ -34,49 +41,29 @@ bool isBlank(QChar c)
 
 } // namespace
 
-QStringList SplitWindowsCommandLine(const QString &commandLine)
+QStringList SplitWindowsParameters(const QString &params)
 {
     QStringList args;
-    const qsizetype n = commandLine.size();
+    const qsizetype n = params.size();
     qsizetype i = 0;
-    while (i < n && isBlank(commandLine[i]))
-        ++i;
-    if (i == n)
-        return args;
-
-    // The program path: no backslash rules.
-    QString program;
-    if (commandLine[i] == QLatin1Char('"')) {
-        const qsizetype close = commandLine.indexOf(QLatin1Char('"'), i + 1);
-        const qsizetype end = close < 0 ? n : close;
-        program = commandLine.mid(i + 1, end - i - 1);
-        i = close < 0 ? n : close + 1;
-    } else {
-        const qsizetype start = i;
-        while (i < n && !isBlank(commandLine[i]))
-            ++i;
-        program = commandLine.mid(start, i - start);
-    }
-    args << program;
-
     for (;;) {
-        while (i < n && isBlank(commandLine[i]))
+        while (i < n && isBlank(params[i]))
             ++i;
         if (i == n)
             break;
         QString arg;
         bool quoted = false;
-        while (i < n && (quoted || !isBlank(commandLine[i]))) {
+        while (i < n && (quoted || !isBlank(params[i]))) {
             qsizetype slashes = 0;
-            while (i < n && commandLine[i] == QLatin1Char('\\')) {
+            while (i < n && params[i] == QLatin1Char('\\')) {
                 ++slashes;
                 ++i;
             }
-            if (i < n && commandLine[i] == QLatin1Char('"')) {
+            if (i < n && params[i] == QLatin1Char('"')) {
                 arg += QString(slashes / 2, QLatin1Char('\\'));
                 if (slashes % 2 == 1) {
                     arg += QLatin1Char('"');
-                } else if (quoted && i + 1 < n && commandLine[i + 1] == QLatin1Char('"')) {
+                } else if (quoted && i + 1 < n && params[i + 1] == QLatin1Char('"')) {
                     arg += QLatin1Char('"');
                     ++i;
                 } else {
@@ -85,8 +72,8 @@ QStringList SplitWindowsCommandLine(const QString &commandLine)
                 ++i;
             } else {
                 arg += QString(slashes, QLatin1Char('\\'));
-                if (i < n && (quoted || !isBlank(commandLine[i])))
-                    arg += commandLine[i++];
+                if (i < n && (quoted || !isBlank(params[i])))
+                    arg += params[i++];
             }
         }
         args << arg;
@@ -96,14 +83,17 @@ QStringList SplitWindowsCommandLine(const QString &commandLine)
 
 #ifdef Q_OS_WIN
 
-void StartProcessDetached(const QString &commandLine)
+void StartProcessDetached(const QString &program, const QString &params)
 {
-    // CreateProcessW may write into the command line it is given.
+    const QString commandLine = commandLineOf(program, params);
+    // The program is named on its own, so the system does not take it from
+    // the command line. CreateProcessW may write into the command line.
+    const std::wstring application = program.toStdWString();
     std::wstring buffer = commandLine.toStdWString();
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    if (!CreateProcessW(application.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &info))
         throwStartError(commandLine, long(GetLastError()));
     CloseHandle(info.hThread);
@@ -123,15 +113,17 @@ void reportError(int fd, int error)
 
 } // namespace
 
-void StartProcessDetached(const QString &commandLine)
+void StartProcessDetached(const QString &program, const QString &params)
 {
+    const QString commandLine = commandLineOf(program, params);
     // Everything the children need is made before forking: after fork() only
     // async-signal-safe calls are allowed, and memory allocation is not one.
-    QStringList split = SplitWindowsCommandLine(commandLine);
-    if (split.isEmpty())
-        split << QString();
+    // The program's path is its first argument as it is; only the parameters
+    // are split.
+    const QStringList split = SplitWindowsParameters(params);
     std::vector<QByteArray> bytes;
-    bytes.reserve(size_t(split.size()));
+    bytes.reserve(size_t(split.size()) + 1);
+    bytes.push_back(QFile::encodeName(program));
     for (const QString &arg : split)
         bytes.push_back(QFile::encodeName(arg));
     std::vector<char *> argv;
@@ -139,7 +131,7 @@ void StartProcessDetached(const QString &commandLine)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     char **const envp = environ;
-    const char *const program = argv[0];
+    const char *const file = argv[0];
 
     // The write end closes on a successful execve; otherwise the grandchild
     // (or the child, when its fork fails) sends errno through it.
@@ -175,7 +167,7 @@ void StartProcessDetached(const QString &commandLine)
             struct sigaction deflt = {};
             deflt.sa_handler = SIG_DFL;
             ::sigaction(SIGPIPE, &deflt, nullptr);
-            ::execve(program, argv.data(), envp);
+            ::execve(file, argv.data(), envp);
             reportError(report[1], errno);
             ::_exit(127);
         }
