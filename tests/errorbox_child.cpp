@@ -1,7 +1,10 @@
-// A small program for the error box test: a handler fails while the event
-// loop runs and the box is answered with Cancel.
+// A small program for the error box test: while the event loop runs, a
+// handler calls another that fails, and the box is answered with Cancel.
+// The outer handler would go on after the inner one returns; Cancel must
+// end the program before it does, through the program's end steps.
 #include "errorbox.h"
 #include "exceptions.h"
+#include "halt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,19 +15,25 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // Held as the program holds it, so that the end steps release it.
+    static QApplication *app = new QApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velquin"));
+    SetEndRoutine([] {
+        delete app;
+        std::fputs("end steps\n", stdout);
+    });
     QTimer::singleShot(0, [] {
         QTimer::singleShot(50, [] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
                 box->button(QMessageBox::Cancel)->click();
         });
         Guarded([] {
-            throw Exception(QStringLiteral("Boom"));
+            Guarded([] { throw Exception(QStringLiteral("Boom")); });
             std::puts("after the error");
         });
+        std::puts("handler returned");
     });
-    app.exec();
-    std::fputs("shut down\n", stdout);
-    return 0;
+    app->exec();
+    std::fputs("event loop ended\n", stdout);
+    return 3;
 }

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -58,11 +57,10 @@ ModalScript::Step ModalScript::chooseFile(const QString &path)
         QVERIFY(edit);
         edit->clear();
         QTest::keyClicks(edit, path);
-        // The name box offers completions; close their list so that Return
-        // reaches the dialog.
-        if (QCompleter *completer = edit->completer(); completer && completer->popup()->isVisible())
-            completer->popup()->hide();
-        QTest::keyClick(edit, Qt::Key_Return);
+        // Give the name box's completions time to show, as they do while a
+        // user types; Return then goes where the window system sends it.
+        QTest::qWait(100);
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
     };
 }
 
@@ -88,4 +86,26 @@ ModalScript::Step ModalScript::press(QMessageBox::StandardButton button)
 bool ModalOpen()
 {
     return QApplication::activeModalWidget() != nullptr;
+}
+
+void PressShortcut(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("PressShortcut: window not active");
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+QList<ModalScript::Seen> OpenByShortcut(QWidget *window, const QString &file, int boxes)
+{
+    ModalScript script;
+    script.then(ModalScript::chooseFile(file));
+    for (int i = 0; i < boxes; ++i)
+        script.then(ModalScript::press(QMessageBox::Ok));
+    script.start();
+    PressShortcut(window, Qt::Key_O);
+    QTest::qWait(50); // let a box that should not be there show up
+    if (!script.done() || ModalOpen())
+        qWarning("OpenByShortcut: dialogs left unanswered");
+    return script.seen;
 }

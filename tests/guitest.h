@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <Qt>
 #include <functional>
 
 class QWidget;
@@ -49,3 +50,12 @@ private:
 
 // True when a modal widget is open now.
 bool ModalOpen();
+
+// Presses modifiers+key as the window system delivers it to window, made
+// active first: an open pop-up takes the key, as it would for the user.
+void PressShortcut(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier);
+
+// Open ROM through Ctrl+O on window: the file's path typed into the dialog
+// and Return, then boxes message boxes answered with OK. Returns what the
+// dialogs showed.
+QList<ModalScript::Seen> OpenByShortcut(QWidget *window, const QString &file, int boxes = 0);

@@ -11,6 +11,7 @@
 #include "ui_frmMain.h"
 #include "unit1.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,25 +64,7 @@ class TestEditRoad : public QObject
     // boxes that follow with OK. Returns what the dialogs showed.
     QList<ModalScript::Seen> open(const QString &file, int boxes = 0)
     {
-        ModalScript script;
-        script.then(ModalScript::chooseFile(file));
-        for (int i = 0; i < boxes; ++i)
-            script.then(ModalScript::press(QMessageBox::Ok));
-        script.start();
-        pressShortcut(Qt::Key_O);
-        QTest::qWait(50); // let a box that should not be there show up
-        if (!script.done() || ModalOpen())
-            qWarning("open: dialogs left unanswered");
-        return script.seen;
-    }
-
-    // Ctrl+key on the main window, made active again after earlier dialogs.
-    static void pressShortcut(Qt::Key key)
-    {
-        frmMain->activateWindow();
-        if (!QTest::qWaitForWindowActive(frmMain))
-            qWarning("open: main window not active");
-        QTest::keyClick(frmMain, key, Qt::ControlModifier);
+        return OpenByShortcut(frmMain, file, boxes);
     }
 
     QList<ModalScript::Seen> save(int boxes = 1)
@@ -88,7 +73,7 @@ class TestEditRoad : public QObject
         for (int i = 0; i < boxes; ++i)
             script.then(ModalScript::press(QMessageBox::Ok));
         script.start();
-        pressShortcut(Qt::Key_S);
+        PressShortcut(frmMain, Qt::Key_S);
         QTest::qWait(50);
         return script.seen;
     }
@@ -137,7 +122,7 @@ private slots:
 
     void init()
     {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject::connect|ModalScript|open:")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject::connect|ModalScript|OpenByShortcut|PressShortcut")));
         StartProgram();
         frmMain->show();
         QVERIFY(QTest::qWaitForWindowActive(frmMain));
@@ -194,34 +179,73 @@ private slots:
         }
     }
 
-    void dialogSettings()
+    void dialogMadeOnFirstOpenAndKept()
     {
-        TOpenDialog *d = frmMain->OpenRomDialog1;
-        QCOMPARE(d->windowTitle(), QStringLiteral("Open Pok\u00E9mon Red, Blue or Yellow ROM"));
-        QCOMPARE(d->viewMode(), QFileDialog::Detail);
-        QVERIFY(d->isSizeGripEnabled());
+        // Start-up makes no dialog.
+        QVERIFY(!frmMain->OpenRomDialog1);
+        QVERIFY(frmMain->findChildren<QFileDialog *>().isEmpty());
+
         romFile("a.gb", "x");
         romFile("b.gbc", "x");
         romFile("c.txt", "x");
-        d->setDirectory(m_dir.path());
         ModalScript script;
         QStringList filters;
         QStringList listed;
+        QWidget *first = nullptr;
         script.then([&](QWidget *w) {
-            auto *combo = w->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-            for (int i = 0; combo && i < combo->count(); ++i)
-                filters << combo->itemText(i);
-            auto *view = w->findChild<QTreeView *>(QStringLiteral("treeView"));
-            QTest::qWait(300); // the file list fills in the background
-            for (int i = 0; view && i < view->model()->rowCount(view->rootIndex()); ++i)
-                listed << view->model()->index(i, 0, view->rootIndex()).data().toString();
-            QTest::keyClick(w, Qt::Key_Escape);
-        });
-        script.start();
-        QVERIFY(!d->Execute());
+                  first = w;
+                  auto *combo = w->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+                  for (int i = 0; combo && i < combo->count(); ++i)
+                      filters << combo->itemText(i);
+                  // Typing a folder's path and Return goes into that folder.
+                  ModalScript::chooseFile(m_dir.path())(w);
+                  auto *view = w->findChild<QTreeView *>(QStringLiteral("treeView"));
+                  QTest::qWait(300); // the file list fills in the background
+                  for (int i = 0; view && i < view->model()->rowCount(view->rootIndex()); ++i)
+                      listed << view->model()->index(i, 0, view->rootIndex()).data().toString();
+                  QTest::keyClick(w, Qt::Key_Escape);
+              })
+            .start();
+        PressShortcut(frmMain, Qt::Key_O);
+        QVERIFY(script.done());
+
+        TOpenDialog *d = frmMain->OpenRomDialog1;
+        QVERIFY(d);
+        QCOMPARE(first, d);
+        QCOMPARE(d->windowTitle(), QStringLiteral("Open Pok\u00E9mon Red, Blue or Yellow ROM"));
+        QCOMPARE(d->viewMode(), QFileDialog::Detail);
+        QVERIFY(d->isSizeGripEnabled());
         QCOMPARE(filters, QStringList{"Gameboy ROMs (*.gb,*.gbc)"});
         listed.sort();
         QCOMPARE(listed, (QStringList{"a.gb", "b.gbc"}));
+
+        // The next Open shows the same dialog, in the folder it was left in.
+        QString folder;
+        ModalScript again;
+        again.then([&](QWidget *w) {
+                 QCOMPARE(w, d);
+                 folder = d->directory().absolutePath();
+                 QTest::keyClick(w, Qt::Key_Escape);
+             })
+            .start();
+        PressShortcut(frmMain, Qt::Key_O);
+        QVERIFY(again.done());
+        QCOMPARE(folder, QDir(m_dir.path()).absolutePath());
+        QCOMPARE(frmMain->findChildren<QFileDialog *>().size(), 1);
+    }
+
+    void keyAfterAnOpenReachesTheWindow()
+    {
+        // Typing a name offers completions in a list of its own; after Return
+        // accepts the name, that list must not stay and take the next key.
+        const QString file = romFile("rom.gb", romWithRecords('R'));
+        romFile("rom2.gb", "x");
+        open(file);
+        QVERIFY(!QApplication::activePopupWidget());
+        ui()->txtNickname->setText(QStringLiteral("NEXT"));
+        QCOMPARE(save().size(), 1);
+        QCOMPARE(ReadFile(file).mid(0x71B89 + 3, 5), QByteArray::fromHex("8D84979350"));
+        QVERIFY(!QApplication::activePopupWidget());
     }
 
     void yellowAfterRedAndSameFileTwice()
@@ -275,27 +299,44 @@ private slots:
     void dialogRefusesPathsThatCannotBeWritten_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("writable");
-        QTest::newRow("writable file") << "open/rom.gb" << true;
-        QTest::newRow("new name, writable folder") << "open/new.gb" << true;
-        QTest::newRow("read-only file") << "open/ro.gb" << false;
-        QTest::newRow("file in a read-only folder") << "locked/rom.gb" << false;
-        QTest::newRow("new name, read-only folder") << "locked/new.gb" << false;
-        QTest::newRow("folder missing") << "gone/new.gb" << false;
+        QTest::addColumn<QString>("refusal"); // empty: the dialog takes the path
+        QTest::newRow("writable file") << "open/rom.gb" << "";
+        QTest::newRow("new name, writable folder") << "open/new.gb" << "";
+        // Saved in place, since the folder takes no new file.
+        QTest::newRow("writable file, read-only folder") << "locked/rom.gb" << "";
+        QTest::newRow("read-only file") << "open/ro.gb" << "This file is read-only.";
+        QTest::newRow("new name, read-only folder") << "locked/new.gb"
+                                                    << "This file does not exist and its folder cannot be written.";
+        QTest::newRow("folder missing") << "gone/new.gb"
+                                        << "This file does not exist and its folder cannot be written.";
+        QTest::newRow("named pipe") << "open/pipe.gb" << "This is not a regular file.";
     }
     void dialogRefusesPathsThatCannotBeWritten()
     {
         QFETCH(QString, name);
-        QFETCH(bool, writable);
+        QFETCH(QString, refusal);
         QDir().mkpath(path("open"));
         QDir().mkpath(path("locked"));
         romFile("open/rom.gb", "x");
         romFile("open/ro.gb", "x");
         romFile("locked/rom.gb", "x");
+        QCOMPARE(::mkfifo(QFile::encodeName(path("open/pipe.gb")).constData(), 0666), 0);
         QFile::setPermissions(path("open/ro.gb"), QFileDevice::ReadOwner);
         QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        QCOMPARE(TOpenDialog::PathIsWritable(path(name)), writable);
+
+        // A refused path: the dialog's message, and no choice. A taken one
+        // goes on to the load: an invalid ROM or a missing file.
+        const auto seen = open(path(name), 1);
         QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(seen.size(), 2);
+        if (refusal.isEmpty()) {
+            QVERIFY2(seen[1].title == "Warning" || seen[1].title == "Velquin", qPrintable(seen[1].text));
+            QCOMPARE(frmMain->OpenRomDialog1->FileName(), path(name));
+        } else {
+            QCOMPARE(seen[1].title, QStringLiteral("Open Pok\u00E9mon Red, Blue or Yellow ROM"));
+            QCOMPARE(seen[1].text, QStringLiteral("%1\n%2\nPlease choose another file.").arg(path(name), refusal));
+            QVERIFY(frmMain->OpenRomDialog1->FileName().isEmpty());
+        }
     }
 
     void openRejected_data()
@@ -332,7 +373,7 @@ private slots:
                 ModalScript::press(QMessageBox::Ok)(w);
             })
             .start();
-        pressShortcut(Qt::Key_O);
+        PressShortcut(frmMain, Qt::Key_O);
         QTest::qWait(50);
         QVERIFY(script.done());
         QVERIFY(!ModalOpen());
@@ -356,7 +397,7 @@ private slots:
 
         ModalScript cancel;
         cancel.then(ModalScript::cancelFileDialog()).start();
-        pressShortcut(Qt::Key_O);
+        PressShortcut(frmMain, Qt::Key_O);
         QVERIFY(cancel.done());
 
         // A read-only file is refused with a message and counts as no choice.

@@ -1,16 +1,22 @@
 // The main window through the real widgets, offscreen: its state at start,
 // menus and shortcuts, the location list's click rule, the error box.
 #include "errorbox.h"
+#include "fixtures.h"
 #include "exceptions.h"
 #include "guitest.h"
 #include "listbox.h"
 #include "startup.h"
 #include "statusbar.h"
+#include "ui_frmAbout.h"
 #include "ui_frmMain.h"
 #include "unit1.h"
 #include "unit2.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -87,15 +93,28 @@ private slots:
 
     void layout()
     {
-        const int menuHeight = ui()->MainMenu1->height();
-        QCOMPARE(frmMain->size(), QSize(431, menuHeight + 340));
+        // 431 x 360: a menu bar of 20 pixels over a client area of 340.
+        QCOMPARE(frmMain->size(), QSize(431, 360));
+        QCOMPARE(ui()->MainMenu1->geometry(), QRect(0, 0, 431, 20));
+        // Both menus stand in the bar itself, none in an overflow menu.
+        for (QMenu *menu : {ui()->mnuFile, ui()->mnuHelp}) {
+            const QRect item = ui()->MainMenu1->actionGeometry(menu->menuAction());
+            QVERIFY(!item.isEmpty());
+            QVERIFY(ui()->MainMenu1->rect().contains(item));
+            QCOMPARE(ui()->MainMenu1->actionAt(item.center()), menu->menuAction());
+        }
+        QCOMPARE(frmMain->centralWidget()->geometry(), QRect(0, 20, 431, 317));
         QCOMPARE(frmMain->minimumSize(), frmMain->maximumSize());
         QVERIFY(!(frmMain->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(frmMain->windowFlags() & Qt::WindowMinimizeButtonHint);
-        QCOMPARE(ui()->StatusBar1->geometry(), QRect(0, menuHeight + 317, 431, 23));
-        QCOMPARE(ui()->StatusBar1->Panel(0)->width(), 260);
-        QVERIFY(ui()->StatusBar1->Panel(1)->geometry().right() >= 431 - 8);
-        QCOMPARE(ui()->StatusBar1->Panel(0)->alignment(), Qt::AlignCenter);
+        // The two panels fill the bar edge to edge, with no gap between them.
+        QCOMPARE(ui()->StatusBar1->geometry(), QRect(0, 337, 431, 23));
+        QCOMPARE(ui()->StatusBar1->Panel(0)->geometry(), QRect(0, 0, 260, 23));
+        QCOMPARE(ui()->StatusBar1->Panel(1)->geometry(), QRect(260, 0, 171, 23));
+        for (int panel : {0, 1}) {
+            QVERIFY(ui()->StatusBar1->Panel(panel)->isVisible());
+            QCOMPARE(ui()->StatusBar1->Panel(panel)->alignment(), Qt::AlignCenter);
+        }
         QCOMPARE(ui()->Image1->geometry(), QRect(0, 0, 431, 96));
         QCOMPARE(ui()->Image1->pixmap().size(), QSize(431, 96));
         QCOMPARE(ui()->GroupBox1->geometry(), QRect(9, 112, 152, 194));
@@ -114,6 +133,58 @@ private slots:
             w = w->nextInFocusChain();
         } while (w != ui()->lstLocation && chain.size() < 4);
         QCOMPARE(chain, order);
+    }
+
+    void windowPlaces()
+    {
+        QCOMPARE(frmMain->pos(), QPoint(197, 154));
+        // The about window opens at its own place each time, wherever the
+        // main window has gone.
+        for (const QPoint mainAt : {QPoint(197, 154), QPoint(40, 300)}) {
+            frmMain->move(mainAt);
+            QTRY_COMPARE(frmMain->pos(), mainAt);
+            QPoint aboutAt;
+            ModalScript script;
+            script.then([&aboutAt](QWidget *w) {
+                      aboutAt = w->pos();
+                      QTest::mouseClick(frmAbout->ui()->btnOK, Qt::LeftButton);
+                  })
+                .start();
+            ui()->mnuAbout->trigger();
+            QVERIFY(script.done());
+            QCOMPARE(aboutAt, QPoint(269, 239));
+        }
+    }
+
+    void speciesListsOpenAsDropDownLists_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("your species") << "cmbyourpoke";
+        QTest::newRow("offered species") << "cmbtradepoke";
+    }
+    void speciesListsOpenAsDropDownLists()
+    {
+        QFETCH(QString, name);
+        for (QGroupBox *g : {ui()->GroupBox2, ui()->GroupBox3})
+            g->setEnabled(true);
+        auto *list = frmMain->findChild<QComboBox *>(name);
+        QVERIFY(list);
+        QTest::mouseClick(list, Qt::LeftButton);
+        QAbstractItemView *view = list->view();
+        QWidget *popup = view->window();
+        QTRY_VERIFY(popup->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), popup);
+
+        // Eight rows of 15 pixels, the rest behind a scroll bar, the list
+        // directly under the box and as wide as it.
+        QCOMPARE(view->visualRect(view->model()->index(0, 0)).height(), 15);
+        QCOMPARE(view->viewport()->height(), 8 * 15);
+        QVERIFY(view->verticalScrollBar()->isVisible());
+        QCOMPARE(popup->geometry().topLeft(), list->mapToGlobal(QPoint(0, list->height())));
+        QCOMPARE(popup->width(), list->width());
+
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTRY_VERIFY(!popup->isVisible());
     }
 
     void menus_data()
@@ -192,13 +263,17 @@ private slots:
 
     void errorBoxOkReturnsToTheWindow()
     {
+        // A handler fails while the event loop runs; OK ends that handler
+        // and the window takes input again.
         ModalScript script;
         script.then(ModalScript::press(QMessageBox::Ok)).start();
-        bool after = false;
-        Guarded([] { throw EFOpenError(QStringLiteral("Unable to open file \"/x/y.gb\"")); });
-        after = true;
+        bool handlerReturned = false;
+        QTimer::singleShot(0, frmMain, [&handlerReturned] {
+            Guarded([] { throw EFOpenError(QStringLiteral("Unable to open file \"/x/y.gb\"")); });
+            handlerReturned = true;
+        });
+        QTRY_VERIFY(handlerReturned);
         QVERIFY(script.done());
-        QVERIFY(after);
         QCOMPARE(script.seen.size(), 1);
         QCOMPARE(script.seen[0].title, QStringLiteral("Velquin"));
         QCOMPARE(script.seen[0].icon, QMessageBox::Critical);
@@ -206,7 +281,14 @@ private slots:
                                                      "Press OK to ignore and risk data corruption.\n"
                                                      "Press Cancel to kill the program."));
         QCOMPARE(script.seen[0].buttons.size(), 2);
+
+        QVERIFY(!ModalOpen());
         QVERIFY(frmMain->isVisible());
+        QVERIFY(frmMain->isEnabled());
+        ModalScript open;
+        open.then(ModalScript::cancelFileDialog()).start();
+        PressShortcut(frmMain, Qt::Key_O);
+        QVERIFY(open.done());
     }
 
     void errorBoxText_data()
@@ -226,10 +308,15 @@ private slots:
 
     void abortIsSilent()
     {
-        QTimer::singleShot(200, [] {
+        // Closes a box that should not be there; stopped with the test, so
+        // that it cannot close a dialog of a later one.
+        QTimer closer;
+        closer.setSingleShot(true);
+        closer.callOnTimeout([] {
             if (QWidget *w = QApplication::activeModalWidget())
                 w->close();
         });
+        closer.start(200);
         QElapsedTimer t;
         t.start();
         Guarded([] { throw EAbort(); });
@@ -249,12 +336,14 @@ private slots:
         const QByteArray out = child.readAllStandardOutput();
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
-        // The debug line first, then the stack; the handler's later steps did
-        // not run, and the program went through its normal end.
+        // The debug line first, then the stack; then the program's end steps
+        // ran and the process ended there: neither the handler that called
+        // the failing one nor the event loop went on.
         QVERIFY2(out.startsWith("TApplication.HandleException Boom\n"), out.constData());
         QVERIFY(out.count('\n') > 2);
-        QVERIFY(!out.contains("after the error"));
-        QVERIFY(out.endsWith("shut down\n"));
+        QVERIFY2(out.endsWith("\nend steps\n"), out.constData());
+        for (const char *later : {"after the error", "handler returned", "event loop ended"})
+            QVERIFY2(!out.contains(later), later);
     }
 
     void quitClosesTheWindow_data()
@@ -267,19 +356,32 @@ private slots:
     void quitClosesTheWindow()
     {
         QFETCH(int, how);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("rom.gb"));
+        const QByteArray rom = MakeRom('R');
+        WriteFile(file, rom);
+        OpenByShortcut(frmMain, file);
+        QVERIFY(RomStream);
+        ui()->cmbyourpoke->setCurrentIndex(5);
         ui()->txtNickname->setText(QStringLiteral("unsaved"));
+
         QTimer::singleShot(0, frmMain, [how] {
-            if (how == 0)
+            if (how == 0) {
                 frmMain->ui()->mnuQuit->trigger();
-            else if (how == 1)
-                QTest::keyClick(frmMain, Qt::Key_F4, Qt::AltModifier);
-            else
-                frmMain->close();
+            } else if (how == 1) {
+                PressShortcut(frmMain, Qt::Key_F4, Qt::AltModifier);
+            } else {
+                // What the window manager sends for the close box.
+                QCloseEvent close;
+                QCoreApplication::sendEvent(frmMain->windowHandle(), &close);
+            }
         });
-        // The event loop ends with the main window, asking nothing.
+        // The event loop ends with the main window, asking nothing and
+        // writing nothing.
         QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!frmMain->isVisible());
+        QCOMPARE(ReadFile(file), rom);
     }
 };
 

@@ -55,7 +55,6 @@ private slots:
         TMemoryStream s = imageOf(image);
         const QString found = EditionTest(s);
         QCOMPARE(found, gameName);
-        QCOMPARE(found.toUtf8().size(), gameName.isEmpty() ? 0 : gameName.toUtf8().size());
         QCOMPARE(ImageIsUsable(found, s.Size()), usable);
     }
 

@@ -19,6 +19,9 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<U
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(388, 210);
+    // Its own place on the screen, wherever the main window is: a dialog
+    // that has been placed is not centred over its parent when shown.
+    move(269, 239);
 
     QFont windowFont(QStringLiteral("Calibri"));
     windowFont.setPixelSize(11);

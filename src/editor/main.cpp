@@ -4,6 +4,5 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    return RunProgram(app);
+    return RunProgram(new QApplication(argc, argv));
 }

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "halt.h"
 #include "iconimage.h"
 #include "unit1.h"
 #include "unit2.h"
@@ -30,11 +31,30 @@ void EndProgram()
     frmAbout = nullptr;
 }
 
-int RunProgram(QApplication &app)
+namespace {
+
+QApplication *application = nullptr;
+
+// The program's end: its windows, then the application object.
+void endApplication()
 {
-    StartProgram();
-    frmMain->show();
-    app.exec();
     EndProgram();
+    delete application;
+    application = nullptr;
+}
+
+} // namespace
+
+int RunProgram(QApplication *app)
+{
+    application = app;
+    StartProgram();
+    // Cancel in the error box ends the program at once, through the same
+    // end steps as the normal end.
+    SetEndRoutine(endApplication);
+    frmMain->show();
+    app->exec();
+    SetEndRoutine(nullptr);
+    endApplication();
     return 0;
 }

@@ -9,5 +9,6 @@ void StartProgram();
 // Releases both windows.
 void EndProgram();
 
-// The whole program: start-up, the event loop, shutdown. Exit code 0.
-int RunProgram(QApplication &app);
+// The whole program: start-up, the event loop, shutdown, which releases the
+// windows and then app. Exit code 0.
+int RunProgram(QApplication *app);

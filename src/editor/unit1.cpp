@@ -94,17 +94,13 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     m_ui->StatusBar1->SetPanelText(0, QString::fromUtf8(MakerNotice));
     m_ui->StatusBar1->SetPanelText(1, QStringLiteral("No ROM Loaded"));
 
-    OpenRomDialog1 = new TOpenDialog(this);
-    OpenRomDialog1->setObjectName(QStringLiteral("OpenRomDialog1"));
-    OpenRomDialog1->setWindowTitle(QStringLiteral("Open Pok\u00E9mon Red, Blue or Yellow ROM"));
-    OpenRomDialog1->SetFilter(QStringLiteral("Gameboy ROMs (*.gb,*.gbc)"), {QStringLiteral("*.gb"), QStringLiteral("*.gbc")});
-    OpenRomDialog1->setViewMode(QFileDialog::Detail);
-    OpenRomDialog1->setSizeGripEnabled(true);
-    OpenRomDialog1->NoReadOnlyReturn = true;
-
-    // The controls area below the menu bar is 431 x 340, the status bar
+    // A menu bar of 20 pixels (the .ui fixes its height, whatever the style
+    // would make it) over the controls area of 431 x 340, the status bar
     // taking its last 23 pixels; the window cannot be resized.
-    setFixedSize(431, m_ui->MainMenu1->sizeHint().height() + 340);
+    setFixedSize(431, 360);
+    // The window's own place on the screen, set before the first show so
+    // that the window system gets it as the program's requested position.
+    move(197, 154);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -174,9 +170,26 @@ void TfrmMain::showTradeRecord()
     m_ui->StatusBar1->SetPanelText(0, OffsetPrefix + QString::number(TradeOffset, 16).toUpper());
 }
 
+TOpenDialog *TfrmMain::openRomDialog()
+{
+    // Made when Open ROM first runs, then kept, so that it keeps its folder
+    // between Opens; start-up does not pay for a dialog that may never show.
+    if (!OpenRomDialog1) {
+        OpenRomDialog1 = new TOpenDialog(this);
+        OpenRomDialog1->setObjectName(QStringLiteral("OpenRomDialog1"));
+        OpenRomDialog1->setWindowTitle(QStringLiteral("Open Pok\u00E9mon Red, Blue or Yellow ROM"));
+        OpenRomDialog1->SetFilter(QStringLiteral("Gameboy ROMs (*.gb,*.gbc)"),
+                                  {QStringLiteral("*.gb"), QStringLiteral("*.gbc")});
+        OpenRomDialog1->setViewMode(QFileDialog::Detail);
+        OpenRomDialog1->setSizeGripEnabled(true);
+        OpenRomDialog1->NoReadOnlyReturn = true;
+    }
+    return OpenRomDialog1;
+}
+
 void TfrmMain::openRom()
 {
-    if (!OpenRomDialog1->Execute())
+    if (!openRomDialog()->Execute())
         return;
     const QString path = OpenRomDialog1->FileName();
 

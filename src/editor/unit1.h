@@ -38,6 +38,7 @@ public:
     ~TfrmMain() override;
 
     Ui::TfrmMain *ui() const { return m_ui.get(); }
+    // None until Open ROM first runs.
     TOpenDialog *OpenRomDialog1 = nullptr;
 
     void gettrades();
@@ -51,6 +52,7 @@ public slots:
     void lstLocationClick();
 
 private:
+    TOpenDialog *openRomDialog();
     void openRom();
     void rejectRom();
     void acceptRom();

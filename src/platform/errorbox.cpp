@@ -2,6 +2,7 @@
 
 #include "debugoutput.h"
 #include "exceptions.h"
+#include "halt.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -46,5 +47,5 @@ void HandleException(std::exception_ptr error)
                     QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Ok);
     if (box.exec() != QMessageBox::Ok)
-        QCoreApplication::exit(0);
+        Halt(0);
 }

@@ -16,8 +16,8 @@ QString ApplicationTitle();
 QString ErrorBoxText(const QString &message);
 
 // Reports the error being handled: a debug line with the call stack, then
-// the box. Any answer but OK ends the program with exit code 0 through the
-// normal shutdown.
+// the box. Any answer but OK ends the program at once, from inside the
+// handler, with exit code 0 (see halt.h).
 void HandleException(std::exception_ptr error);
 
 template <typename Handler>

@@ -21,6 +21,10 @@ private:
 TListBox::TListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A name wider than the list is cut at its edge; no horizontal scroll
+    // bar takes a row's height away.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideNone);
     connect(this, &QListWidget::currentRowChanged, this, [this](int) {
         if (m_userInput > 0) {
             m_clickPending = false;

@@ -5,7 +5,8 @@
 // A list whose click() signal follows the user, not the program: it is
 // emitted when the user changes the selected row with the mouse or the
 // keyboard and when the user clicks without changing the row, never when
-// code sets the row. Click() emits it on the program's behalf.
+// code sets the row. Click() emits it on the program's behalf. It has no
+// horizontal scroll bar: a row wider than the list is cut at its edge.
 class TListBox : public QListWidget
 {
     Q_OBJECT

@@ -1,8 +1,9 @@
 #include "opendialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileInfo>
 #include <QMessageBox>
-
 
 TOpenDialog::TOpenDialog(QWidget *parent) : QFileDialog(parent)
 {
@@ -20,15 +21,23 @@ void TOpenDialog::SetFilter(const QString &displayText, const QStringList &patte
     setNameFilter(QStringLiteral("%1 (%2)").arg(displayText, patterns.join(QLatin1Char(' '))));
 }
 
-bool TOpenDialog::PathIsWritable(const QString &path)
+QString TOpenDialog::WriteRefusal(const QString &path)
 {
-    // Saving replaces the file through a new file in the same folder, so
-    // the folder must be writable too.
     const QFileInfo info(path);
+    if (info.exists()) {
+        // Pipes, devices and the like are no ROM files, whatever their mode.
+        if (!info.isFile())
+            return QStringLiteral("This is not a regular file.");
+        // An existing file is rewritten in place when its folder refuses a
+        // new file, so only the file itself must be writable.
+        if (!info.isWritable())
+            return QStringLiteral("This file is read-only.");
+        return {};
+    }
     const QFileInfo folder(info.absolutePath());
     if (!folder.isDir() || !folder.isWritable())
-        return false;
-    return !info.exists() || (info.isFile() && info.isWritable());
+        return QStringLiteral("This file does not exist and its folder cannot be written.");
+    return {};
 }
 
 bool TOpenDialog::Execute()
@@ -37,13 +46,24 @@ bool TOpenDialog::Execute()
     if (exec() != QDialog::Accepted || selectedFiles().isEmpty())
         return false;
     const QString chosen = selectedFiles().constFirst();
-    if (NoReadOnlyReturn && !PathIsWritable(chosen)) {
-        QMessageBox::warning(parentWidget(), windowTitle(),
-                             QStringLiteral("%1\nThis file is read-only or lies in a folder that cannot be written.\n"
-                                            "Please choose another file.")
-                                 .arg(QDir::toNativeSeparators(chosen)));
-        return false;
+    if (NoReadOnlyReturn) {
+        if (const QString refusal = WriteRefusal(chosen); !refusal.isEmpty()) {
+            QMessageBox::warning(parentWidget(), windowTitle(),
+                                 QStringLiteral("%1\n%2\nPlease choose another file.")
+                                     .arg(QDir::toNativeSeparators(chosen), refusal));
+            return false;
+        }
     }
     m_fileName = chosen;
     return true;
+}
+
+void TOpenDialog::done(int result)
+{
+    // The name box's list of completions is a window of its own. Left open,
+    // it would outlive the dialog, which is kept between Opens, and take the
+    // next key or click meant for the main window.
+    for (QCompleter *completer : findChildren<QCompleter *>())
+        completer->popup()->hide();
+    QFileDialog::done(result);
 }

@@ -20,9 +20,12 @@ public:
     bool Execute();
     QString FileName() const { return m_fileName; }
 
-    // True when the path can be written: an existing file that is writable
-    // in a writable folder, or a new name in a writable folder.
-    static bool PathIsWritable(const QString &path);
+    // Why a chosen path cannot be written, in a sentence for the user; empty
+    // when it can: an existing regular file that is writable, or a new name
+    // in a folder that is writable.
+    static QString WriteRefusal(const QString &path);
+
+    void done(int result) override;
 
 private:
     QString m_fileName;

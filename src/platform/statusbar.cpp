@@ -12,9 +12,19 @@ TStatusBar::TStatusBar(QWidget *parent) : QStatusBar(parent)
         m_panels[i]->setFrameShape(QFrame::StyledPanel);
         m_panels[i]->setFrameShadow(QFrame::Sunken);
     }
-    m_panels[0]->setFixedWidth(FirstPanelWidth);
-    addWidget(m_panels[0], 0);
-    addWidget(m_panels[1], 1);
+    placePanels();
+}
+
+void TStatusBar::resizeEvent(QResizeEvent *event)
+{
+    QStatusBar::resizeEvent(event);
+    placePanels();
+}
+
+void TStatusBar::placePanels()
+{
+    m_panels[0]->setGeometry(0, 0, FirstPanelWidth, height());
+    m_panels[1]->setGeometry(FirstPanelWidth, 0, qMax(0, width() - FirstPanelWidth), height());
 }
 
 QString TStatusBar::PanelText(int panel) const
