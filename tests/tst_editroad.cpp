@@ -1,6 +1,7 @@
 // Opening, showing and saving trades end to end through the real window and
 // its real dialogs, on ROM images made in code. Runs unprivileged, so that
-// read-only files and folders really refuse writing.
+// read-only files and folders really refuse writing (and a file-size limit
+// can be lifted again).
 #include "fixtures.h"
 #include "guitest.h"
 #include "listbox.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -43,6 +45,9 @@ QByteArray romWithRecords(char letter, qsizetype size = OneMiB)
                   {0x91, 0x8E, 0x96, uint8_t(0xF6 + r), 0x50});
     return rom;
 }
+
+// Ways a Save can fail after a successful Open.
+enum SaveFault { FileMadeReadOnly, FolderRemoved, FileSizeLimit };
 
 } // namespace
 
@@ -535,13 +540,17 @@ private slots:
 
     void failedSave_data()
     {
-        QTest::addColumn<bool>("removeFolder");
-        QTest::newRow("file made read-only") << false;
-        QTest::newRow("folder removed") << true;
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("message"); // %1: the file's path
+        QTest::newRow("file made read-only") << int(FileMadeReadOnly) << "Unable to create file \"%1\".";
+        QTest::newRow("folder removed") << int(FolderRemoved) << "Unable to create file \"%1\".";
+        // Files may grow to half the image only, during that Save.
+        QTest::newRow("file-size limit") << int(FileSizeLimit) << "Stream write error.";
     }
     void failedSave()
     {
-        QFETCH(bool, removeFolder);
+        QFETCH(int, fault);
+        QFETCH(QString, message);
         QDir().mkpath(path("sub"));
         const QString file = romFile("sub/rom.gb", romWithRecords('R'));
         const QByteArray before = ReadFile(file);
@@ -549,19 +558,29 @@ private slots:
         ui()->txtNickname->setText(QStringLiteral("  NEW"));
         ui()->cmbyourpoke->setCurrentIndex(7);
 
-        if (removeFolder)
+        rlimit unlimited{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        rlimit limited = unlimited;
+        limited.rlim_cur = rlim_t(before.size() / 2);
+        if (fault == FolderRemoved)
             QDir(path("sub")).removeRecursively();
-        else
+        else if (fault == FileMadeReadOnly)
             QFile::setPermissions(file, QFileDevice::ReadOwner);
-
+        else
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
         const auto seen = save();
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+
         QCOMPARE(seen.size(), 1); // the error box only, no success message
         QCOMPARE(seen[0].title, QStringLiteral("Velquin"));
-        QVERIFY(seen[0].text.startsWith(QStringLiteral("Unable to create file \"%1\".").arg(file)));
-        if (removeFolder)
+        QVERIFY2(seen[0].text.startsWith(message.arg(file)), qPrintable(seen[0].text));
+        if (fault == FolderRemoved) {
             QVERIFY(!QFile::exists(file));
-        else
+        } else {
             QCOMPARE(ReadFile(file), before);
+            QCOMPARE(QDir(path("sub")).entryList(QDir::Files | QDir::Hidden), QStringList{"rom.gb"});
+        }
+        QCOMPARE(ui()->lstLocation->currentRow(), 0);
         QCOMPARE(ui()->txtNickname->text(), QStringLiteral("NEW"));
         QCOMPARE(ui()->cmbyourpoke->currentIndex(), 7);
         QVERIFY(ui()->mnuSave->isEnabled());
@@ -569,11 +588,13 @@ private slots:
         // Writable again: the next Save writes every change since the Open.
         clickRow(2);
         ui()->txtNickname->setText(QStringLiteral("B"));
-        if (removeFolder)
+        if (fault == FolderRemoved)
             QDir().mkpath(path("sub"));
-        else
+        else if (fault == FileMadeReadOnly)
             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QCOMPARE(save().size(), 1);
+        const auto after = save();
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after[0].text, QStringLiteral("Trade Data saved successfully!"));
         QByteArray expected = before;
         PutBytes(expected, 0x71B89, {SpeciesCode(7)});
         PutBytes(expected, 0x71B89 + 3, {0x8D, 0x84, 0x96, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50});
