@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -172,6 +173,14 @@ private slots:
             QVERIFY(g->isEnabled());
         QCOMPARE(rows(), names);
         verifyShowing(0, letter == 'Y' ? 0x71C2B : 0x71B89);
+
+        // A row wider than the list (beside the vertical scroll bar of the
+        // nine Red and Blue rows) is cut at its edge: no horizontal scroll
+        // bar takes a row's height.
+        QListWidget *list = ui()->lstLocation;
+        if (letter != 'Y')
+            QVERIFY(list->sizeHintForColumn(0) > list->viewport()->width());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
 
         // Every row shows its own record, by mouse and by arrow key.
         const QList<int> &offsets = letter == 'Y' ? YellowOffsets : RedBlueOffsets;
@@ -536,6 +545,39 @@ private slots:
         QCOMPARE(uint8_t(saved[0x71BCF]), uint8_t(0xC0));
         QCOMPARE(uint8_t(saved[0x71BD0]), uint8_t(0x1F));
         QCOMPARE(saved.mid(0x71BCF + 3, 10), QByteArray::fromHex("918E96F7505050505050"));
+    }
+
+    void savesInAFolderThatTakesNoNewFile_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("file") << false;
+        QTest::newRow("link into the folder") << true;
+    }
+    void savesInAFolderThatTakesNoNewFile()
+    {
+        // The dialog takes a writable file in a read-only folder, and Save
+        // rewrites it in place.
+        QFETCH(bool, throughLink);
+        QDir().mkpath(path("locked"));
+        const QString file = romFile("locked/rom.gb", romWithRecords('R'));
+        QString chosen = file;
+        if (throughLink) {
+            chosen = path("link.gb");
+            QVERIFY(QFile::link(file, chosen));
+        }
+        QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        open(chosen);
+        ui()->txtNickname->setText(QStringLiteral("IN"));
+        const auto seen = save();
+        QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].text, QStringLiteral("Trade Data saved successfully!"));
+        QByteArray expected = romWithRecords('R');
+        PutBytes(expected, 0x71B89 + 3, {0x88, 0x8D, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50});
+        QCOMPARE(ReadFile(file), expected);
+        QCOMPARE(QFileInfo(chosen).isSymLink(), throughLink);
+        QCOMPARE(QDir(path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"rom.gb"});
     }
 
     void failedSave_data()
