@@ -324,25 +324,35 @@ private slots:
         QVERIFY(!ModalOpen());
     }
 
+    void cancelEndsTheProgramWithExitCodeZero_data()
+    {
+        QTest::addColumn<QString>("activeWindow"); // the box's parent
+        QTest::newRow("main window") << QStringLiteral("main window");
+        QTest::newRow("modal dialog of the main window") << QStringLiteral("dialog");
+    }
     void cancelEndsTheProgramWithExitCodeZero()
     {
+        QFETCH(QString, activeWindow);
         QProcess child;
         child.setProgram(QStringLiteral(ERRORBOX_CHILD));
+        child.setArguments({activeWindow == QLatin1String("dialog") ? QStringLiteral("dialog") : QString()});
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
         child.start();
         QVERIFY(child.waitForFinished(30000));
         const QByteArray out = child.readAllStandardOutput();
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, child.readAllStandardError().constData());
         QCOMPARE(child.exitCode(), 0);
-        // The debug line first, then the stack; then the program's end steps
-        // ran and the process ended there: neither the handler that called
-        // the failing one nor the event loop went on.
+        // The debug line first, then the stack; the box belonged to the
+        // active window, which the end steps delete; then the program's end
+        // steps ran and the process ended there: neither the handler that
+        // called the failing one nor the event loop went on.
         QVERIFY2(out.startsWith("TApplication.HandleException Boom\n"), out.constData());
-        QVERIFY(out.count('\n') > 2);
+        QVERIFY(out.count('\n') > 3);
+        QVERIFY2(out.contains("\nbox parent: " + activeWindow.toUtf8() + "\n"), out.constData());
         QVERIFY2(out.endsWith("\nend steps\n"), out.constData());
-        for (const char *later : {"after the error", "handler returned", "event loop ended"})
+        for (const char *later : {"after the error", "handler returned", "dialog closed", "event loop ended"})
             QVERIFY2(!out.contains(later), later);
     }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 QString ApplicationTitle()
 {
@@ -43,9 +44,15 @@ void HandleException(std::exception_ptr error)
     for (const QString &line : std::as_const(trace))
         DebugLn({line});
 
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message),
-                    QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Ok);
-    if (box.exec() != QMessageBox::Ok)
+    // The box is a child of the active window, which the end steps delete:
+    // it lives on the heap and is gone before they run, so that the window
+    // never deletes a box still in use.
+    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, ApplicationTitle(),
+                                                      ErrorBoxText(message), QMessageBox::Ok | QMessageBox::Cancel,
+                                                      QApplication::activeWindow());
+    box->setDefaultButton(QMessageBox::Ok);
+    const int answer = box->exec();
+    delete box.data();
+    if (answer != QMessageBox::Ok)
         Halt(0);
 }
