@@ -145,20 +145,24 @@ private slots:
         QTest::addColumn<char>("letter");
         QTest::addColumn<QString>("gameName");
         QTest::addColumn<QStringList>("names");
+        QTest::addColumn<qsizetype>("size");
         const QStringList redBlue{"Route 2", "Cerulean City", "Route 5", "Vermillion City", "Route 11",
                                   "Route 18", "Cinnabar Island (1)", "Cinnabar Island (2)", "Cinnabar Island (3)"};
-        QTest::newRow("Red") << 'R' << Red << redBlue;
-        QTest::newRow("Blue") << 'B' << Blue << redBlue;
+        QTest::newRow("Red") << 'R' << Red << redBlue << OneMiB;
+        QTest::newRow("Blue") << 'B' << Blue << redBlue << OneMiB;
         QTest::newRow("Yellow") << 'Y' << Yellow
                                 << QStringList{"Route 2", "Route 5", "Route 11", "Route 18", "Cinnabar Island (1)",
-                                               "Cinnabar Island (2)", "Cinnabar Island (3)"};
+                                               "Cinnabar Island (2)", "Cinnabar Island (3)"}
+                                << OneMiB;
+        QTest::newRow("Blue, as large as a cartridge can be") << 'B' << Blue << redBlue << 8 * OneMiB;
     }
     void openAccepted()
     {
         QFETCH(char, letter);
         QFETCH(QString, gameName);
         QFETCH(QStringList, names);
-        const QString file = romFile("rom.gb", romWithRecords(letter));
+        QFETCH(qsizetype, size);
+        const QString file = romFile("rom.gb", romWithRecords(letter, size));
         QSignalSpy clicks(ui()->lstLocation, &TListBox::click);
 
         const auto seen = open(file);
@@ -362,6 +366,7 @@ private slots:
         QTest::newRow("0x13C bytes") << QByteArray(0x13C, 'R');
         QTest::newRow("0x13D bytes") << QByteArray(0x13D, 'Y');
         QTest::newRow("too short for its records") << MakeRom('R', 0x71C06);
+        QTest::newRow("larger than a cartridge") << romWithRecords('R', 8 * OneMiB + 1);
     }
     void openRejected()
     {

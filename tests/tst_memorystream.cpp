@@ -218,6 +218,29 @@ private slots:
         QCOMPARE(content(s), QByteArray("kept"));
     }
 
+    void loadRefusesAFileOverTheLimitUnread()
+    {
+        // Sparse files: the larger one would take all memory if it were read.
+        const QString atLimit = path("limit.gb");
+        const QString huge = path("huge.gb");
+        for (const auto &[name, size] : {std::pair{atLimit, qint64(4096)}, std::pair{huge, qint64(1) << 40}}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+        }
+        TMemoryStream s = streamOf("kept");
+        s.SetPosition(3);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!s.LoadFromFile(huge, 4096));
+        QVERIFY(timer.elapsed() < 1000);
+        QCOMPARE(content(s), QByteArray("kept"));
+        QCOMPARE(s.Position(), int64_t(3));
+        QFile::remove(huge);
+
+        QVERIFY(s.LoadFromFile(atLimit, 4096));
+        QCOMPARE(content(s), QByteArray(4096, '\0'));
+    }
+
     void saveWritesTheWholeImage()
     {
         const QByteArray rom = MakeRom('R', 4096);

@@ -11,6 +11,10 @@ inline constexpr const char *RedGameName = "Pok\xC3\xA9mon Red";
 inline constexpr const char *YellowGameName = "Pok\xC3\xA9mon Yellow";
 inline constexpr int64_t EditionLetterOffset = 0x13C;
 
+// No Game Boy cartridge holds more than 8 MiB: a larger file is no ROM and
+// is refused without being read.
+inline constexpr int64_t MaximumImageSize = 8 * 1024 * 1024;
+
 // Reads the edition letter; the edition's name, or an empty text when the
 // image has no such byte or the byte names no edition.
 QString EditionTest(TMemoryStream &image);

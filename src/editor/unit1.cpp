@@ -194,15 +194,16 @@ void TfrmMain::openRom()
     const QString path = OpenRomDialog1->FileName();
 
     // Load into a new image first: when the file cannot be read, the file
-    // loaded before stays loaded and usable.
+    // loaded before stays loaded and usable. A file too large to be a
+    // cartridge is not read at all, and is refused like one of no edition.
     auto image = std::make_unique<TMemoryStream>();
-    image->LoadFromFile(path);
+    const bool fits = image->LoadFromFile(path, MaximumImageSize);
 
     RomStream = std::move(image);
     LoadedRomPath = path;
-    GameName = EditionTest(*RomStream);
-    // A file too short to hold every trade record of its edition cannot be
-    // edited safely and is refused like one of no edition.
+    GameName = fits ? EditionTest(*RomStream) : QString();
+    // So is a file too short to hold every trade record of its edition: it
+    // cannot be edited safely.
     if (!ImageIsUsable(GameName, RomStream->Size()))
         GameName.clear();
 

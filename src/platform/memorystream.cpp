@@ -42,7 +42,7 @@ void resizeOrThrow(std::vector<uint8_t> &data, uint64_t size)
 
 } // namespace
 
-void TMemoryStream::LoadFromFile(const QString &path)
+bool TMemoryStream::LoadFromFile(const QString &path, int64_t sizeLimit)
 {
     QFile file;
 #ifdef Q_OS_WIN
@@ -63,7 +63,11 @@ void TMemoryStream::LoadFromFile(const QString &path)
     }
 #endif
 
+    // The length of the open file bounds what is read, so a file that grows
+    // meanwhile cannot make the load read more.
     const qint64 length = file.size();
+    if (length > sizeLimit)
+        return false;
     std::vector<uint8_t> content;
     resizeOrThrow(content, static_cast<uint64_t>(std::max<qint64>(length, 0)));
 
@@ -77,6 +81,7 @@ void TMemoryStream::LoadFromFile(const QString &path)
 
     m_data.swap(content);
     m_position = std::min<int64_t>(m_position, Size());
+    return true;
 }
 
 void TMemoryStream::SaveToFile(const QString &path) const

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // A whole file held in memory with a read/write position.
@@ -18,7 +19,10 @@ public:
     // a regular file; anything else fails at once without waiting. The
     // position is kept unless it lies past the new end. On any failure the
     // image keeps its earlier content, length and position.
-    void LoadFromFile(const QString &path);
+    //
+    // A file longer than sizeLimit bytes is not read at all: the load
+    // returns false and the image stays as it was. Otherwise it returns true.
+    bool LoadFromFile(const QString &path, int64_t sizeLimit = std::numeric_limits<int64_t>::max());
 
     // Writes the whole image to path, as SaveFileContent (filesave.h) does.
     // The image and its position never change.
