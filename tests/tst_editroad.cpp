@@ -13,6 +13,7 @@
 #include "unit1.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -314,6 +315,50 @@ private slots:
         QCOMPARE(ui()->txtNickname->text(), shown);
     }
 
+    // Typed (a key a character) or pasted into the box, a character outside
+    // the Basic Multilingual Plane is kept whole or dropped whole, and ten
+    // of them fit.
+    void nicknameBoxTakesWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor"); // in UTF-16 units
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("after");
+        const QString e = QStringLiteral("\U0001F600"); // two UTF-16 units
+        const QString nine = QStringLiteral("AAAAAAAAA");
+        QTest::newRow("ten emojis typed, not an eleventh") << "" << 0 << e.repeated(11) << false << e.repeated(10);
+        QTest::newRow("emoji typed after nine letters") << nine << 9 << e << false << nine + e;
+        QTest::newRow("emoji typed after ten letters") << nine + 'A' << 10 << e << false << nine + 'A';
+        QTest::newRow("letter typed after ten emojis") << e.repeated(10) << 20 << "B" << false << e.repeated(10);
+        QTest::newRow("pasted: the emoji fits, the letter not") << nine << 9 << e + 'B' << true << nine + e;
+        QTest::newRow("pasted at the start: text after the cursor stays")
+            << "ABCDEFGH" << 0 << e.repeated(3) << true << e.repeated(2) + "ABCDEFGH";
+        QTest::newRow("pasted beyond twice ten units: no half emoji")
+            << "A" << 1 << e.repeated(12) << true << 'A' + e.repeated(9);
+    }
+    void nicknameBoxTakesWholeCharacters()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, input);
+        QFETCH(bool, pasted);
+        QFETCH(QString, after);
+        open(romFile("rom.gb", romWithRecords('R')));
+        auto *box = ui()->txtNickname;
+        box->setText(before);
+        box->setFocus();
+        box->setCursorPosition(cursor);
+        if (pasted) {
+            QApplication::clipboard()->setText(input);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            for (const char32_t c : input.toUcs4())
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+        }
+        QCOMPARE(box->text(), after);
+    }
+
     void dialogRefusesPathsThatCannotBeWritten_data()
     {
         QTest::addColumn<QString>("name");
@@ -503,6 +548,10 @@ private slots:
         QTest::newRow("empty") << "" << QByteArray(10, 0x50) + char(0x50) << "";
         QTest::newRow("blank inside") << "  A B" << QByteArray::fromHex("807F81505050505050505050") << "A B";
         QTest::newRow("no code") << "A%" << QByteArray::fromHex("8025505050505050505050") + "" << "A#";
+        // The emoji is one character of the ten; Save encodes bytes, and its
+        // first UTF-8 byte, the tenth, has no code.
+        QTest::newRow("nine letters and an emoji")
+            << QStringLiteral("AAAAAAAAA\U0001F600") << QByteArray::fromHex("8080808080808080802550") << "AAAAAAAAA#";
     }
     void saveNicknames()
     {
@@ -514,6 +563,7 @@ private slots:
         const QString file = romFile("rom.gb", rom);
         open(file);
         ui()->txtNickname->setText(typed);
+        QCOMPARE(ui()->txtNickname->text(), typed);
         save();
         QCOMPARE(ReadFile(file).mid(0x71B89 + 3, 11).toHex(' '), bytes.left(11).toHex(' '));
         QCOMPARE(ui()->txtNickname->text(), shownAfter);

@@ -91,6 +91,21 @@ private slots:
         QCOMPARE(ui()->StatusBar1->PanelText(1), QStringLiteral("No ROM Loaded"));
     }
 
+    // Text set by the program keeps its first ten characters, a surrogate
+    // pair counting as one and never cut in half; a shorter maximum cuts the
+    // text too.
+    void nicknameBoxCutsTextToItsMaximum()
+    {
+        const QString e = QStringLiteral("\U0001F600");
+        TEdit *box = ui()->txtNickname;
+        box->setText(QLatin1Char('A') + e.repeated(11));
+        QCOMPARE(box->text(), QLatin1Char('A') + e.repeated(9));
+        box->setText(QStringLiteral("ABCDEFGHIJ"));
+        box->setMaxLength(6);
+        QCOMPARE(box->maxLength(), 6);
+        QCOMPARE(box->text(), QStringLiteral("ABCDEF"));
+    }
+
     void layout()
     {
         // 431 x 360: a menu bar of 20 pixels over a client area of 340.
