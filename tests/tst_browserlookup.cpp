@@ -1,7 +1,7 @@
 // Finding the web browser: folder order against name order, rundll32 first,
-// empty and relative PATH entries, ".." after a symbolic link, both platform
-// conventions, and the debug line. Each case builds its folders of small
-// executable scripts.
+// empty and relative PATH entries, "." and doubled "/" dropped from the name
+// found, ".." after a symbolic link kept, both platform conventions, and the
+// debug line. Each case builds its folders of small executable scripts.
 #include "browserlookup.h"
 
 #include <QCoreApplication>
@@ -120,9 +120,14 @@ private slots:
                                          << QString() << "a/firefox" << s;
             row("relative entries from the current folder")
                 << QStringList{"work/rel/bin/konqueror", "rel/bin/xdg-open"}
-                << QStringList{"./rel/../rel/bin", "@a"} << "work" << "work/./rel/../rel/bin/konqueror" << s;
+                << QStringList{"./rel/../rel/bin", "@a"} << "work" << "work/rel/../rel/bin/konqueror" << s;
+            row("entry .") << QStringList{"work/xdg-open"} << QStringList{"."} << "work" << "work/xdg-open" << s;
             row("entry ending in a slash") << QStringList{"a/xdg-open"} << QStringList{"@a/"} << QString()
                                            << "a/xdg-open" << s;
+            row(". segments and doubled slashes") << QStringList{"a/b/c/xdg-open"} << QStringList{"@a/.//b/./c//"}
+                                                  << QString() << "a/b/c/xdg-open" << s;
+            row("relative entry with doubled slashes") << QStringList{"work/a/b/firefox"}
+                                                       << QStringList{"a//./b/."} << "work" << "work/a/b/firefox" << s;
             row("folder with blanks") << QStringList{"my folder/with blanks/galeon"}
                                       << QStringList{"@my folder/with blanks"} << QString()
                                       << "my folder/with blanks/galeon" << s;
@@ -137,6 +142,8 @@ private slots:
             // that holds the link.
             row("link/.. entry") << QStringList{"xdg-open", "elsewhere/firefox", "link=>elsewhere/inner"}
                                  << QStringList{"@link/.."} << QString() << "link/../firefox" << s;
+            row("link/./.. entry") << QStringList{"xdg-open", "elsewhere/firefox", "link=>elsewhere/inner"}
+                                   << QStringList{"@link/.//..//"} << QString() << "link/../firefox" << s;
             row("relative link/.. entry")
                 << QStringList{"work/xdg-open", "elsewhere/firefox", "work/link=>elsewhere/inner"}
                 << QStringList{"link/.."} << "work" << "work/link/../firefox" << s;

@@ -29,14 +29,26 @@ bool isStartableFile(const QString &path)
 #endif
 }
 
-// folder + "/" + name, with no second "/" when folder ends in one. Nothing
-// else is changed: ".." must stay for the file system to resolve, after any
-// symbolic link before it.
+// folder + "/" + name, without "." segments or doubled "/". ".." stays for
+// the file system to resolve, after any symbolic link before it (folding it
+// by text would take the link's own folder instead).
 QString joinPath(const QString &folder, const QString &name)
 {
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
+    const QString joined = folder + QLatin1Char('/') + name;
+    const QStringList segments = joined.split(QLatin1Char('/'));
+    QStringList kept;
+    for (const QString &segment : segments) {
+        if (!segment.isEmpty() && segment != QLatin1String("."))
+            kept << segment;
+    }
+    QString root;
+    if (joined.startsWith(QLatin1Char('/')))
+        root = QStringLiteral("/");
+#ifdef Q_OS_WIN
+    if (joined.startsWith(QLatin1String("//"))) // \\server\share
+        root = QStringLiteral("//");
+#endif
+    return root + kept.join(QLatin1Char('/'));
 }
 
 // Full name of the first file called name in folders; empty when none.

@@ -30,8 +30,9 @@ struct BrowserLookup
 // currentFolder. Entries are taken as the file system takes them: nothing in
 // them is folded by text, so "link/.." names the parent of the folder the
 // link points to. The path returned is the folder (currentFolder joined in
-// front of a relative entry) joined with the name by one "/", in native
-// separators; symbolic links and "." or ".." are kept as found.
+// front of a relative entry) joined with the name, in native separators,
+// without "." segments or doubled "/"; symbolic links and ".." are kept as
+// found.
 //
 // Writes the outcome as a debug line (see debugoutput.h).
 BrowserLookup FindDefaultBrowserIn(const QByteArray &pathVariable, QChar separator,
