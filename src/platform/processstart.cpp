@@ -86,15 +86,14 @@ QStringList SplitWindowsParameters(const QString &params)
 void StartProcessDetached(const QString &program, const QString &params)
 {
     const QString commandLine = commandLineOf(program, params);
-    // The program is named on its own, so the system does not take it from
-    // the command line. CreateProcessW may write into the command line.
-    const std::wstring application = program.toStdWString();
+    // No application name: the system takes the program from the command
+    // line, where it stands in quotation marks (a Windows path cannot hold
+    // one). CreateProcessW may write into the command line.
     std::wstring buffer = commandLine.toStdWString();
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessW(application.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
+    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
         throwStartError(commandLine, long(GetLastError()));
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);

@@ -8,9 +8,11 @@
 // Starts the program at program (a full file name, used as it is) with the
 // arguments that params splits into (see SplitWindowsParameters). The program
 // is run directly, with no shell and no PATH search, so nothing in the path
-// or the parameters can run another command. It gets this program's
-// environment, current folder and standard handles, is not waited for,
-// keeps running after this program ends and leaves no zombie process behind.
+// or the parameters can run another command. On Windows the system gets only
+// the command line (see below) and takes the program from its quoted start.
+// The program gets this program's environment, current folder and standard
+// handles, is not waited for, keeps running after this program ends and
+// leaves no zombie process behind.
 //
 // Throws EProcess "Failed to execute <command line> : <error number>" when
 // the program cannot be started (2: no such file, 13: not executable,
