@@ -2,6 +2,7 @@
 // every error the user can meet. Runs unprivileged, so that files and
 // folders without write permission really refuse writing.
 #include "exceptions.h"
+#include "filesave.h"
 #include "fixtures.h"
 #include "memorystream.h"
 
@@ -17,7 +18,11 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/resource.h>
+#include <grp.h>
+#include <map>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -75,6 +80,110 @@ QStringList tree(const QString &folder)
         entries << QDir(folder).relativeFilePath(it.next());
     entries.sort();
     return entries;
+}
+
+// Ways a save can meet trouble (saveFaults).
+enum Fault {
+    NoFault,
+    LockedFolder,             // the file's folder takes no new file
+    UnlistedFolder,           // the file's folder can be entered, not read
+    NoFreeInode,              // the disk has no inode for a new file
+    QuotaFull,                // the quota is full before a second copy is written
+    RenameBusy,               // the file is mounted over another
+    FolderSyncUnsupported,    // the file system does not sync folders
+    AclAndUserAttribute,      // the file carries an ACL and a user attribute
+    FileDeleted,              // reached through links, deleted after the Open
+    FileSizeLimit,            // files may not grow as large as the image
+    StickyFolder,             // another user's writable file in a sticky folder
+    OtherUsersUnlistedFolder, // another user's folder that can be entered, not read
+};
+
+// Makes one step of the saves fail with an error number.
+struct FailStep
+{
+    static inline SaveStep step;
+    static inline int error = 0;
+    static void set(SaveStep s, int e)
+    {
+        step = s;
+        error = e;
+        SetSaveStepHook([](SaveStep at) { return at == step ? error : 0; });
+    }
+    static void clear() { SetSaveStepHook(nullptr); }
+};
+
+// An access ACL as the file system stores it in its extended attribute.
+enum : uint16_t { AclUserObj = 0x01, AclUser = 0x02, AclGroupObj = 0x04, AclMask = 0x10, AclOther = 0x20 };
+constexpr uint32_t AclNoId = 0xFFFFFFFF;
+struct AclEntry
+{
+    uint16_t tag;
+    uint16_t permissions;
+    uint32_t id;
+};
+QByteArray AccessAcl(std::initializer_list<AclEntry> entries)
+{
+    QByteArray value;
+    const auto put = [&value](auto number) {
+        for (size_t i = 0; i < sizeof number; ++i)
+            value.append(char((uint64_t(number) >> (8 * i)) & 0xFF));
+    };
+    put(uint32_t(2)); // version
+    for (const AclEntry &e : entries) {
+        put(e.tag);
+        put(e.permissions);
+        put(e.id);
+    }
+    return value;
+}
+
+// An extended attribute's value; "(none)" when the file has none.
+QByteArray Attribute(const QByteArray &file, const char *name)
+{
+    char value[1024];
+    const ssize_t size = ::getxattr(file.constData(), name, value, sizeof value);
+    return size < 0 ? QByteArray("(none)") : QByteArray(value, size);
+}
+
+// Saves, returning the message of a stream error; empty when none.
+QString saveReportingErrors(const TMemoryStream &s, const QString &path)
+{
+    try {
+        s.SaveToFile(path);
+    } catch (const EWriteError &e) {
+        return e.message();
+    } catch (const EStreamError &e) {
+        return QStringLiteral("another error: ") + e.message();
+    }
+    return {};
+}
+
+// The same, saved by another user in a process of its own.
+QString saveAsUser(const TMemoryStream &s, const QString &path, uid_t user)
+{
+    int report[2];
+    if (::pipe(report) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(report[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
+            ::_exit(1);
+        const QByteArray message = saveReportingErrors(s, path).toUtf8();
+        ::_exit(::write(report[1], message.constData(), size_t(message.size())) == message.size() ? 0 : 1);
+    }
+    ::close(report[1]);
+    QByteArray message;
+    char buffer[256];
+    ssize_t got;
+    while ((got = ::read(report[0], buffer, sizeof buffer)) > 0)
+        message.append(buffer, got);
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the save as user %1 did not run").arg(user);
+    return QString::fromUtf8(message);
 }
 
 } // namespace
@@ -314,33 +423,54 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), targetExists ? 1 : 0);
     }
 
-    // Saves that meet a folder refusing new files, a link, a long name or a
-    // file-size limit. Each case works in a folder of its own.
+    // Saves that meet a folder refusing new files or reading, a full disk, a
+    // refused rename, links, attributes, a long name or a file-size limit.
+    // Each case works in a folder of its own.
     void saveFaults_data()
     {
         QTest::addColumn<QString>("fileName");  // the file, in the case's folder
         QTest::addColumn<QString>("givenName"); // the path saved to: the file or a link to it
-        QTest::addColumn<bool>("locked");       // the file's folder refuses new files
-        QTest::addColumn<bool>("sizeLimit");    // files may not grow as large as the image
-        QTest::addColumn<bool>("sameFile");     // the path names the same file afterwards
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<bool>("inPlace");      // rewritten in place: the path names the same file
         QTest::addColumn<QString>("error");     // the EWriteError's message; empty for none
-        QTest::newRow("file in a read-only folder, rewritten in place")
-            << "locked/rom.gb" << "locked/rom.gb" << true << false << true << QString();
+        QTest::newRow("file in a read-only folder")
+            << "locked/rom.gb" << "locked/rom.gb" << int(LockedFolder) << true << QString();
         QTest::newRow("link into a read-only folder")
-            << "locked/rom.gb" << "rom.gb" << true << false << true << QString();
+            << "locked/rom.gb" << "rom.gb" << int(LockedFolder) << true << QString();
+        QTest::newRow("folder that can be entered but not listed")
+            << "hidden/rom.gb" << "hidden/rom.gb" << int(UnlistedFolder) << true << QString();
+        QTest::newRow("no free inode") << "rom.gb" << "rom.gb" << int(NoFreeInode) << true << QString();
+        QTest::newRow("quota full while writing")
+            << "rom.gb" << "rom.gb" << int(QuotaFull) << true << QString();
+        QTest::newRow("file mounted over another: rename refused")
+            << "rom.gb" << "rom.gb" << int(RenameBusy) << true << QString();
+        QTest::newRow("folder sync not supported")
+            << "rom.gb" << "rom.gb" << int(FolderSyncUnsupported) << false << QString();
+        QTest::newRow("ACL and user attribute")
+            << "rom.gb" << "rom.gb" << int(AclAndUserAttribute) << false << QString();
+        QTest::newRow("chain of links to a deleted file")
+            << "far/rom.gb" << "link.gb" << int(FileDeleted) << false << QString();
         QTest::newRow("255-byte file name")
-            << QString(255, 'n') << QString(255, 'n') << false << false << false << QString();
+            << QString(255, 'n') << QString(255, 'n') << int(NoFault) << false << QString();
         QTest::newRow("file-size limit")
-            << "rom.gb" << "rom.gb" << false << true << true << QStringLiteral("Stream write error");
+            << "rom.gb" << "rom.gb" << int(FileSizeLimit) << true << QStringLiteral("Stream write error");
+        // Run as root through its own test entry: another user's folder or
+        // file, saved by the unprivileged user.
+        QTest::newRow("sticky folder, another user's file")
+            << "sticky/rom.gb" << "sticky/rom.gb" << int(StickyFolder) << true << QString();
+        QTest::newRow("another user's folder that can be entered but not listed")
+            << "other/rom.gb" << "other/rom.gb" << int(OtherUsersUnlistedFolder) << true << QString();
     }
     void saveFaults()
     {
         QFETCH(QString, fileName);
         QFETCH(QString, givenName);
-        QFETCH(bool, locked);
-        QFETCH(bool, sizeLimit);
-        QFETCH(bool, sameFile);
+        QFETCH(int, fault);
+        QFETCH(bool, inPlace);
         QFETCH(QString, error);
+        const bool asOtherUser = fault == StickyFolder || fault == OtherUsersUnlistedFolder;
+        if (asOtherUser && geteuid() != 0)
+            QSKIP("only root can make another user's file");
         const QString folder = path(QString::fromLatin1(QTest::currentDataTag()));
         const QString file = folder + '/' + fileName;
         const QString given = folder + '/' + givenName;
@@ -349,19 +479,58 @@ private slots:
         // The old file is longer than the image: a rewrite in place must cut it.
         const QByteArray old = MakeRom('B', 100 * 1024);
         WriteFile(file, old);
-        if (given != file)
+        if (fault == FileDeleted) {
+            QVERIFY(QFile::link(folder + "/middle.gb", given));
+            QVERIFY(QFile::link(QStringLiteral("far/rom.gb"), folder + "/middle.gb"));
+        } else if (given != file) {
             QVERIFY(QFile::link(file, given));
-        if (locked)
-            QVERIFY(QFile::setPermissions(fileFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        const QByteArray fileName8 = QFile::encodeName(file);
+        const QByteArray fileFolder8 = QFile::encodeName(fileFolder);
+        QByteArray aclBefore;
+        if (fault == AclAndUserAttribute) {
+            // Another user may write the file, a third may not even read it.
+            const QByteArray acl = AccessAcl({{AclUserObj, 6, AclNoId}, {AclUser, 6, 65533}, {AclUser, 0, 65532},
+                             {AclGroupObj, 4, AclNoId}, {AclMask, 6, AclNoId}, {AclOther, 4, AclNoId}});
+            if (::setxattr(fileName8.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0 ||
+                ::setxattr(fileName8.constData(), "user.velquin", "kept", 4, 0) != 0)
+                QSKIP("the file system here keeps no ACL or user attribute");
+            aclBefore = Attribute(fileName8, "system.posix_acl_access");
+        }
+        if (asOtherUser) {
+            // The unprivileged user reaches the case's folder; the file is
+            // writable for that user.
+            QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0711), 0);
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0711), 0);
+            QCOMPARE(::chmod(fileName8.constData(), fault == StickyFolder ? 0666 : 0644), 0);
+            const uid_t owner = fault == StickyFolder ? 65533 : 65534;
+            QCOMPARE(::chown(fileName8.constData(), owner, owner), 0);
+            QCOMPARE(::chmod(fileFolder8.constData(), fault == StickyFolder ? 01777 : 0711), 0);
+        }
         const QStringList entries = tree(folder);
-        const ino_t inode = statOf(file).st_ino;
+        const struct stat before = statOf(file);
+        if (fault == LockedFolder)
+            QVERIFY(QFile::setPermissions(fileFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (fault == UnlistedFolder)
+            QCOMPARE(::chmod(fileFolder8.constData(), 0300), 0);
+        if (fault == FileDeleted)
+            QVERIFY(QFile::remove(file));
 
         const QByteArray image = MakeRom('R', 64 * 1024);
         TMemoryStream s = streamOf(image);
         s.SetPosition(5);
+        const std::map<int, std::pair<SaveStep, int>> injected{
+            {NoFreeInode, {SaveStep::CreateNewFile, ENOSPC}},
+            {QuotaFull, {SaveStep::WriteNewFile, EDQUOT}},
+            {RenameBusy, {SaveStep::Replace, EBUSY}},
+            {FolderSyncUnsupported, {SaveStep::SyncFolder, EINVAL}},
+        };
+        const auto injection = injected.find(fault);
+        if (injection != injected.end())
+            FailStep::set(injection->second.first, injection->second.second);
         rlimit saved{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        if (sizeLimit) {
+        if (fault == FileSizeLimit) {
             // The signal keeps its default action, which ends the program,
             // so the save itself must keep it from being delivered.
             struct sigaction action{};
@@ -371,25 +540,67 @@ private slots:
             limited.rlim_cur = 4096;
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
         }
-        QString raised;
-        try {
-            s.SaveToFile(given);
-        } catch (const EWriteError &e) {
-            raised = e.message();
-        } catch (const EStreamError &e) {
-            raised = QStringLiteral("another error: ") + e.message();
-        }
+        const QString raised = asOtherUser ? saveAsUser(s, given, 65534) : saveReportingErrors(s, given);
         setrlimit(RLIMIT_FSIZE, &saved);
-        QFile::setPermissions(fileFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        FailStep::clear();
+        ::chmod(fileFolder8.constData(), 0700);
 
         QCOMPARE(raised, error);
         QCOMPARE(ReadFile(file), error.isEmpty() ? image : old);
-        QCOMPARE(statOf(file).st_ino == inode, sameFile);
+        const struct stat after = statOf(file);
+        if (fault != FileDeleted) // a new file may get the deleted one's inode
+            QCOMPARE(after.st_ino == before.st_ino, inPlace);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode, before.st_mode);
+        if (fault == AclAndUserAttribute) {
+            QCOMPARE(Attribute(fileName8, "system.posix_acl_access"), aclBefore);
+            QCOMPARE(Attribute(fileName8, "user.velquin"), QByteArray("kept"));
+        }
         // No temporary file is left, and a link stays a link.
         QCOMPARE(tree(folder), entries);
         QCOMPARE(QFileInfo(given).isSymLink(), given != file);
         QCOMPARE(content(s), image);
         QCOMPARE(s.Position(), int64_t(5));
+    }
+
+    // A save killed before its new file replaces the old one leaves the old
+    // file whole and nothing else behind.
+    void killedSaveLeavesNothing_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("while writing") << int(SaveStep::WriteNewFile);
+        QTest::newRow("written, not yet named") << int(SaveStep::NameNewFile);
+    }
+    void killedSaveLeavesNothing()
+    {
+        QFETCH(int, step);
+        const int probe = ::open(QFile::encodeName(m_dir.path()).constData(), O_TMPFILE | O_WRONLY, 0600);
+        if (probe < 0)
+            QSKIP("the file system here has no unnamed files");
+        ::close(probe);
+        const QString folder = path(QStringLiteral("killed"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/rom.gb";
+        const QByteArray old = MakeRom('B', 100 * 1024);
+        WriteFile(file, old);
+        const pid_t child = fork();
+        if (child == 0) {
+            static SaveStep killAt;
+            killAt = SaveStep(step);
+            SetSaveStepHook([](SaveStep at) {
+                if (at == killAt)
+                    ::raise(SIGKILL);
+                return 0;
+            });
+            streamOf(MakeRom('R', 64 * 1024)).SaveToFile(file);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        QCOMPARE(ReadFile(file), old);
+        QCOMPARE(tree(folder), QStringList{"rom.gb"});
     }
 
     // Runs as root through its own test entry: a save by root leaves another
