@@ -605,14 +605,17 @@ private slots:
     void savesInAFolderThatTakesNoNewFile_data()
     {
         QTest::addColumn<bool>("throughLink");
-        QTest::newRow("file") << false;
-        QTest::newRow("link into the folder") << true;
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("file") << false << 0500;
+        QTest::newRow("link into the folder") << true << 0500;
+        QTest::newRow("folder that can be entered but not listed") << false << 0300;
     }
     void savesInAFolderThatTakesNoNewFile()
     {
-        // The dialog takes a writable file in a read-only folder, and Save
-        // rewrites it in place.
+        // The dialog takes a writable file in a folder that takes no new
+        // file, or cannot be read, and Save rewrites it in place.
         QFETCH(bool, throughLink);
+        QFETCH(int, folderMode);
         QDir().mkpath(path("locked"));
         const QString file = romFile("locked/rom.gb", romWithRecords('R'));
         QString chosen = file;
@@ -620,11 +623,12 @@ private slots:
             chosen = path("link.gb");
             QVERIFY(QFile::link(file, chosen));
         }
-        QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QByteArray folder = QFile::encodeName(path("locked"));
+        QCOMPARE(::chmod(folder.constData(), mode_t(folderMode)), 0);
         open(chosen);
         ui()->txtNickname->setText(QStringLiteral("IN"));
         const auto seen = save();
-        QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(::chmod(folder.constData(), 0700), 0);
 
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].text, QStringLiteral("Trade Data saved successfully!"));

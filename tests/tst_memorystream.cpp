@@ -392,6 +392,7 @@ private slots:
         QTest::newRow("read-only file") << QStringLiteral("ro/rom.gb") << true;
         QTest::newRow("folder gone") << QStringLiteral("gone/rom.gb") << false;
         QTest::newRow("new file in a read-only folder") << QStringLiteral("locked/rom.gb") << false;
+        QTest::newRow("loop of links") << QStringLiteral("loop/rom.gb") << false;
     }
     void saveRefusedLeavesTheFileWhole()
     {
@@ -400,8 +401,12 @@ private slots:
         const QString folder = path(target.section('/', 0, 0));
         QDir().mkpath(folder);
         const QByteArray old = "old bytes";
-        if (!target.startsWith("locked/"))
+        if (target.startsWith("loop/")) {
+            QVERIFY(QFile::link(QStringLiteral("other.gb"), path(target)));
+            QVERIFY(QFile::link(QStringLiteral("rom.gb"), path("loop/other.gb")));
+        } else if (!target.startsWith("locked/")) {
             WriteFile(path(target), old);
+        }
         if (target.startsWith("ro/"))
             QFile::setPermissions(path(target), QFileDevice::ReadOwner);
         if (target.startsWith("locked/"))
@@ -421,6 +426,8 @@ private slots:
             QVERIFY(!QFile::exists(path(target)));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), targetExists ? 1 : 0);
+        if (target.startsWith("loop/"))
+            QCOMPARE(tree(folder), (QStringList{"other.gb", "rom.gb"}));
     }
 
     // Saves that meet a folder refusing new files or reading, a full disk, a
