@@ -169,7 +169,12 @@ QString saveAsUser(const TMemoryStream &s, const QString &path, uid_t user)
         ::close(report[0]);
         if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
             ::_exit(1);
-        const QByteArray message = saveReportingErrors(s, path).toUtf8();
+        QByteArray message;
+        try {
+            message = saveReportingErrors(s, path).toUtf8();
+        } catch (...) {
+            ::_exit(1);
+        }
         ::_exit(::write(report[1], message.constData(), size_t(message.size())) == message.size() ? 0 : 1);
     }
     ::close(report[1]);
@@ -600,7 +605,10 @@ private slots:
                     ::raise(SIGKILL);
                 return 0;
             });
-            streamOf(MakeRom('R', 64 * 1024)).SaveToFile(file);
+            try {
+                streamOf(MakeRom('R', 64 * 1024)).SaveToFile(file);
+            } catch (...) {
+            }
             ::_exit(0);
         }
         int status = 0;

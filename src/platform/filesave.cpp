@@ -107,11 +107,14 @@ public:
     Descriptor &operator=(const Descriptor &) = delete;
 
     int get() const { return m_fd; }
+    // Takes fd in place of the one held; errno stays as fd's open left it.
     void reset(int fd)
     {
+        const int error = errno;
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = fd;
+        errno = error;
     }
     // Closes now; a file system may report a failed write only here.
     bool close()
@@ -159,7 +162,7 @@ private:
 // chain longer than the system itself follows.
 QByteArray followLinks(QByteArray path)
 {
-    for (int hop = 0; hop <= 40; ++hop) {
+    for (int hop = 0; hop < 40; ++hop) {
         struct stat st{};
         if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return path;
