@@ -16,10 +16,10 @@
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
-#include <mutex>
-#include <sys/resource.h>
 #include <grp.h>
 #include <map>
+#include <mutex>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>

@@ -350,13 +350,17 @@ bool takeAttributes(int fd, int oldFd, const struct stat &old)
 bool replaceWithNewFile(const QString &path, const QByteArray &target, const Descriptor *old,
                         const struct stat &oldStat, const std::vector<uint8_t> &bytes)
 {
-    const auto refused = [&path, old]() {
+    // The file cannot be replaced here: an existing one is left for a
+    // rewrite in place, a missing one cannot be created.
+    const auto cannotReplace = [&path, old]() {
         if (!old)
             createFailed(path);
         return false;
     };
-    const auto failed = [old](bool noRoomLeft) {
-        if (!old || !noRoomLeft)
+    // Writing the new file failed: for want of room an existing file is
+    // left for a rewrite in place, which needs none; else the save fails.
+    const auto writeFailedUnlessNoRoom = [old](int error) {
+        if (!old || !noRoom(error))
             writeFailed();
         return false;
     };
@@ -371,30 +375,30 @@ bool replaceWithNewFile(const QString &path, const QByteArray &target, const Des
     if (folder.get() < 0) {
         if (errno != EACCES)
             createFailed(path);
-        return refused();
+        return cannotReplace();
     }
 
     NewFile file(folder.get());
     if (!file.create(old ? 0600 : 0666)) {
         if (errno != EACCES && errno != EPERM && errno != EROFS && !noRoom(errno))
             createFailed(path);
-        return refused();
+        return cannotReplace();
     }
     if (failedByTest(SaveStep::WriteNewFile) || !writeAll(file.fd(), bytes))
-        return failed(noRoom(errno));
+        return writeFailedUnlessNoRoom(errno);
     if (old && !takeAttributes(file.fd(), old->get(), oldStat))
         return false;
     if (::fsync(file.fd()) != 0)
-        return failed(noRoom(errno));
+        return writeFailedUnlessNoRoom(errno);
     if (!file.giveName())
-        return refused();
+        return cannotReplace();
     if (!file.close())
-        return failed(noRoom(errno));
+        return writeFailedUnlessNoRoom(errno);
     // Refused for a file of another user in a sticky folder, or a file
     // mounted over another.
     if (failedByTest(SaveStep::Replace) ||
         ::renameat(folder.get(), file.name().constData(), folder.get(), name.constData()) != 0)
-        return refused();
+        return cannotReplace();
     file.keep();
     // The new name lasts only once the folder is on disk too; a file system
     // that does not sync folders has nothing more to do.
