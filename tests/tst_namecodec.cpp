@@ -116,9 +116,17 @@ private slots:
                               << QByteArray("A8 B3 E0 B2 50 50 50 50 50 50");
         QTest::newRow("dollar has no code") << QByteArray("$5") << QByteArray("$5") << QByteArray("$5@@@@@@@@")
                                             << QByteArray("25 FB 50 50 50 50 50 50 50 50");
-        QTest::newRow("times sign is a letter of its own")
-            << QByteArray("\xC3\x97") << QByteArray("\xC3\x97") << QByteArray("\xC3\x97@@@@@@@@")
-            << QByteArray("25 25 50 50 50 50 50 50 50 50");
+        QTest::newRow("times sign is one letter")
+            << QByteArray("\xC3\x97") << QByteArray("\xC3\x97") << QByteArray("\xC3\x97@@@@@@@@@")
+            << QByteArray("F1 50 50 50 50 50 50 50 50 50");
+        QTest::newRow("times sign among ten letters")
+            << QByteArray("AB\xC3\x97""CDEFGH\xC3\x97") << QByteArray("AB\xC3\x97""CDEFGH\xC3\x97")
+            << QByteArray("AB\xC3\x97""CDEFGH\xC3\x97") << QByteArray("80 81 F1 82 83 84 85 86 87 F1");
+        // Only the whole sign is a letter: its second byte alone, and the
+        // first byte of another character, are bytes without a code.
+        QTest::newRow("times sign cut, then e acute")
+            << QByteArray("\x97\xC3\xA9") << QByteArray("\x97\xC3\xA9") << QByteArray("\x97\xC3\xA9@@@@@@@")
+            << QByteArray("25 25 25 50 50 50 50 50 50 50");
         QTest::newRow("punctuation") << QByteArray(":-?!.,'*~%") << QByteArray(":-?!.,'*~%")
                                      << QByteArray(":-?!.,'*~%") << QByteArray("9C E3 E6 E7 E8 F4 E0 25 25 25");
     }
@@ -132,11 +140,29 @@ private slots:
         QCOMPARE(p.cleaned, cleaned);
         QByteArray joined;
         for (const QByteArray &letter : p.letters) {
-            QCOMPARE(letter.size(), 1);
+            QCOMPARE(letter.size(), letter == "\xC3\x97" ? 2 : 1);
             joined += letter;
         }
         QCOMPARE(joined, letters);
         QCOMPARE(hex(p.bytes), bytes);
+    }
+
+    // A name of letters, digits, blanks, punctuation and the multiplication
+    // sign, decoded into the box and prepared for Save, gives back its bytes.
+    void savedNameEncodesBackToItsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("stored"); // the ten bytes of the name
+        QTest::newRow("MR x MIME") << QByteArray::fromHex("8C91F18C888C84505050");
+        QTest::newRow("sign first and last") << QByteArray::fromHex("F18081F6FFF4E8E6E7F1");
+        QTest::newRow("blanks, apostrophe, signs") << QByteArray::fromHex("807FF1E0A0E3F1F19C50");
+    }
+    void savedNameEncodesBackToItsBytes()
+    {
+        QFETCH(QByteArray, stored);
+        TMemoryStream image;
+        image.Write(stored.constData(), stored.size());
+        const PreparedNickname p = PrepareNickname(DecodeNickname(image, 0));
+        QCOMPARE(hex(p.bytes), stored.toHex(' ').toUpper());
     }
 };
 

@@ -2,6 +2,11 @@
 
 #include "memorystream.h"
 
+#include <QByteArrayView>
+
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr CharacterTable buildTable(std::string_view terminatorEntry)
@@ -47,7 +52,7 @@ constexpr CharacterTable buildTable(std::string_view terminatorEntry)
     table[0xE8] = ".";
     // 0xF1 is the games' multiplication sign, not a blank: a typed blank
     // must encode to 0x7F, the games' blank.
-    table[0xF1] = "\xC3\x97";
+    table[TimesSignCode] = "\xC3\x97";
     table[0xF4] = ",";
     return table;
 }
@@ -85,6 +90,25 @@ std::array<uint8_t, 10> EncodeLetters(const std::array<QByteArray, 10> &letters)
     return bytes;
 }
 
+namespace {
+
+// The text's letters: one byte each, except the multiplication sign, whose
+// two bytes are one letter, so that a name holding 0xF1 encodes back to it.
+std::vector<QByteArray> splitLetters(const QByteArray &text)
+{
+    const std::string_view times = EncodeTable[TimesSignCode];
+    const QByteArrayView timesSign(times.data(), qsizetype(times.size()));
+    std::vector<QByteArray> letters;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = QByteArrayView(text).sliced(at).startsWith(timesSign) ? timesSign.size() : 1;
+        letters.push_back(text.mid(at, length));
+        at += length;
+    }
+    return letters;
+}
+
+} // namespace
+
 PreparedNickname PrepareNickname(const QByteArray &text)
 {
     PreparedNickname result;
@@ -93,11 +117,13 @@ PreparedNickname PrepareNickname(const QByteArray &text)
         ++start;
     result.cleaned = text.mid(start);
 
-    QByteArray working = result.cleaned;
-    while (working.size() < 10)
-        working.append('@');
-    for (size_t i = 0; i < result.letters.size(); ++i)
-        result.letters[i] = working.mid(static_cast<qsizetype>(i), 1);
+    std::vector<QByteArray> letters = splitLetters(result.cleaned);
+    result.workingCopy = result.cleaned;
+    while (letters.size() < result.letters.size()) {
+        letters.push_back(QByteArray(1, '@'));
+        result.workingCopy.append('@');
+    }
+    std::copy_n(letters.begin(), result.letters.size(), result.letters.begin());
     result.bytes = EncodeLetters(result.letters);
     return result;
 }

@@ -152,9 +152,7 @@ void TfrmMain::encodename()
     if (shown != m_ui->txtNickname->text())
         m_ui->txtNickname->setText(shown);
 
-    NicknameWorkingCopy = prepared.cleaned;
-    while (NicknameWorkingCopy.size() < 10)
-        NicknameWorkingCopy.append('@');
+    NicknameWorkingCopy = prepared.workingCopy;
     NameLetters = prepared.letters;
     NameBytes = prepared.bytes;
 }

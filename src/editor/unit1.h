@@ -19,7 +19,7 @@ extern std::unique_ptr<TMemoryStream> RomStream; // the ROM image; none until a 
 extern QString GameName;                         // edition text; empty: no usable ROM loaded
 extern int32_t TradeOffset;                      // file offset of the trade record shown
 extern QByteArray NicknameWorkingCopy;           // the nickname text as last prepared for saving
-extern std::array<QByteArray, 10> NameLetters;   // its first ten bytes, one letter each
+extern std::array<QByteArray, 10> NameLetters;   // its first ten letters
 extern std::array<uint8_t, 10> NameBytes;        // their game-text codes
 extern QString LoadedRomPath;                    // the file the image was loaded from
 
