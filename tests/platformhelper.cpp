@@ -7,9 +7,11 @@
 //                                        and ends at once (exit 1 and the
 //                                        message on standard error when
 //                                        refused).
+// Like the program, it ignores SIGPIPE and SIGXFSZ from the start.
 #include "debugoutput.h"
 #include "exceptions.h"
 #include "processstart.h"
+#include "writesignals.h"
 
 #include <QCoreApplication>
 
@@ -20,6 +22,7 @@
 
 int main(int argc, char **argv)
 {
+    IgnoreFailedWriteSignals();
     if (argc == 4 && std::strcmp(argv[1], "start") == 0) {
         try {
             StartProcessDetached(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));

@@ -1,5 +1,6 @@
 // Debug lines: which destination wins, appending and creating the file, the
-// fall-back to standard output and dropping the line when that is closed.
+// fall-back to standard output and dropping the line when that is closed or
+// a destination cannot take it (without waiting or being killed for it).
 // In-process cases pass the command line explicitly; the child-process cases
 // run platformhelper with a real application object and captured output.
 #include "debugoutput.h"
@@ -8,15 +9,31 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // "Grüße aus Velquin" as UTF-8, the line platformhelper writes.
 const QByteArray HelperLine = "Gr\xc3\xbc\xc3\x9f" "e aus Velquin\n";
+
+// How long a child may take: one that waits for its debug output fails
+// the test instead of hanging it.
+const int ChildWait = 10000;
+
+// What keeps a destination from taking the line.
+enum Fault {
+    ReaderGone,    // standard output is a pipe whose read end is closed
+    OverSizeLimit, // the log is already larger than the file-size limit
+    FullFifo,      // the log is a FIFO whose buffer is full
+};
 
 QByteArray readAll(const QString &path)
 {
@@ -44,12 +61,18 @@ private:
     QString expand(QString s) const { return s.replace(QLatin1String("{dir}"), m_dir.path()); }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QCOMPARE(::mkfifo(QFile::encodeName(path("no reader.fifo")).constData(), 0600), 0);
+    }
     void cleanup()
     {
         qunsetenv("velquin_debuglog");
         QFile::remove(path("option.log"));
         QFile::remove(path("variable.log"));
+        QFile::remove(path("full.log"));
+        QFile::remove(path("full.fifo"));
     }
 
     void fileDestination_data()
@@ -132,6 +155,9 @@ private slots:
             << HelperLine << QString();
         QTest::newRow("variable's folder missing: standard output")
             << QString() << QStringLiteral("{dir}/missing/child.log") << HelperLine << QString();
+        // Opening it for writing would wait for a reader for good.
+        QTest::newRow("option names a FIFO with no reader: standard output")
+            << QStringLiteral("--debug-log={dir}/no reader.fifo") << QString() << HelperLine << QString();
     }
     void childDestination()
     {
@@ -152,7 +178,7 @@ private slots:
         QProcess child;
         child.setProcessEnvironment(env);
         child.start(QStringLiteral(PLATFORM_HELPER), arguments);
-        QVERIFY(child.waitForFinished());
+        QVERIFY(child.waitForFinished(ChildWait));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(child.readAllStandardOutput(), standardOutput);
@@ -188,6 +214,97 @@ private slots:
         QCOMPARE(child.readAllStandardOutput(), QByteArray());
         QCOMPARE(child.readAllStandardError(), QByteArray());
         QCOMPARE(readAll(path("taker")), QByteArray());
+    }
+
+    // A destination that cannot take the line drops it: the child neither
+    // waits for it nor is killed for it (SIGPIPE, SIGXFSZ), and ends at once.
+    void unwritableDestinationDropsTheLine_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("standard output: a pipe whose reader has gone") << int(ReaderGone);
+        QTest::newRow("log over the file-size limit") << int(OverSizeLimit);
+        QTest::newRow("log a full FIFO") << int(FullFifo);
+    }
+    void unwritableDestinationDropsTheLine()
+    {
+        QFETCH(int, fault);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QFileInfo(QStringLiteral(PLATFORM_HELPER)).fileName() + QLatin1String("_debuglog"));
+        QStringList arguments{QStringLiteral("debugln")};
+        QProcess child;
+        child.setProcessEnvironment(env);
+
+        const QByteArray earlier(2048, 'e');
+        QByteArray filled;
+        int reader = -1;
+        const auto closeReader = qScopeGuard([&reader] {
+            if (reader != -1)
+                ::close(reader);
+        });
+        switch (fault) {
+        case ReaderGone:
+            // Made in the child, the pipe's read end is open nowhere else.
+            child.setChildProcessModifier([] {
+                int ends[2];
+                if (::pipe(ends) == 0) {
+                    ::dup2(ends[1], 1);
+                    ::close(ends[0]);
+                    ::close(ends[1]);
+                }
+            });
+            break;
+        case OverSizeLimit:
+            writeAll(path("full.log"), earlier);
+            arguments << QLatin1String("--debug-log=") + path("full.log");
+            child.setChildProcessModifier([] {
+                rlimit limit;
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = 1024;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+            break;
+        case FullFifo: {
+            const QByteArray fifo = QFile::encodeName(path("full.fifo"));
+            QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+            reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(reader != -1);
+            const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            QVERIFY(writer != -1);
+            // Whole pages first, then single bytes into what is left.
+            const QByteArray page(4096, 'f');
+            for (qsizetype chunk = page.size(); chunk > 0;) {
+                const ssize_t written = ::write(writer, page.constData(), size_t(chunk));
+                if (written > 0)
+                    filled += page.left(written);
+                else if (written == -1 && errno == EAGAIN)
+                    chunk = chunk > 1 ? 1 : 0;
+                else
+                    break;
+            }
+            ::close(writer);
+            QVERIFY(!filled.isEmpty());
+            arguments << QLatin1String("--debug-log=") + path("full.fifo");
+            break;
+        }
+        }
+
+        child.start(QStringLiteral(PLATFORM_HELPER), arguments);
+        QVERIFY(child.waitForFinished(ChildWait));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(child.readAllStandardOutput(), QByteArray());
+        QCOMPARE(child.readAllStandardError(), QByteArray());
+
+        if (fault == OverSizeLimit)
+            QCOMPARE(readAll(path("full.log")), earlier);
+        if (fault == FullFifo) {
+            QByteArray content;
+            char buffer[4096];
+            ssize_t got;
+            while ((got = ::read(reader, buffer, sizeof buffer)) > 0)
+                content.append(buffer, got);
+            QCOMPARE(content, filled);
+        }
     }
 };
 

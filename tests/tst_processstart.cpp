@@ -1,33 +1,39 @@
 // Starting a program detached: how the parameters are split, that the
 // program's path is used as it is and the program gets its parameters whole
 // and literally (no shell), that the call neither waits nor leaves a child
-// behind, and the error numbers of refused starts. The started program is a
+// behind, that the program gets the default handling of the signals this one
+// ignores, and the error numbers of refused starts. The started program is a
 // shell script at a path with blanks; it waits for a "go" file, so the test
 // decides when it may finish.
 #include "exceptions.h"
 #include "processstart.h"
+#include "writesignals.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// Records the current folder, its process and session ids and its arguments,
+// Records the current folder, its process and session ids, the mask of the
+// signals it ignores (hexadecimal, bit n-1 for signal n) and its arguments,
 // one a line, in $VELQUIN_TEST_OUT once $VELQUIN_TEST_GO exists (it gives up
 // after 30 s).
 const QByteArray FakeBrowser = R"(#!/bin/sh
 i=0
 while [ ! -e "$VELQUIN_TEST_GO" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i + 1)); done
 session=$(sed 's/.*) //' "/proc/$$/stat" | cut -d' ' -f4)
-{ pwd -P; echo $$; echo "$session"; for a in "$@"; do printf '%s\n' "$a"; done; } > "$VELQUIN_TEST_OUT.part"
+ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$$/status")
+{ pwd -P; echo $$; echo "$session"; echo "$ignored"; for a in "$@"; do printf '%s\n' "$a"; done; } > "$VELQUIN_TEST_OUT.part"
 mv "$VELQUIN_TEST_OUT.part" "$VELQUIN_TEST_OUT"
 )";
 
@@ -91,7 +97,8 @@ private:
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    // The fake browser's record: folder, process id, session id, then the arguments.
+    // The fake browser's record: folder, process id, session id, ignored
+    // signals, then the arguments.
     static QStringList readRecord(const QString &out)
     {
         QFile f(out);
@@ -198,11 +205,11 @@ private slots:
         touch(go);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out), 20000);
         const QStringList record = readRecord(out);
-        QCOMPARE(record.size(), expected.size() + 3);
+        QCOMPARE(record.size(), expected.size() + 4);
         QCOMPARE(record[0], m_current);
         // A session of its own: it does not end with our terminal.
         QVERIFY(record[2].toInt() != ::getsid(0));
-        QStringList arguments = record.mid(3);
+        QStringList arguments = record.mid(4);
         for (QString &e : expected)
             e = expand(e);
         QCOMPARE(arguments, expected);
@@ -229,7 +236,39 @@ private slots:
         touch(go);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out), 20000);
         const QStringList record = readRecord(out);
-        QCOMPARE(record.mid(3), QStringList{QStringLiteral("after")});
+        QCOMPARE(record.mid(4), QStringList{QStringLiteral("after")});
+    }
+
+    // This program ignores SIGPIPE and SIGXFSZ; the started one must not, or
+    // its scripts would run on after their reader has gone.
+    void programGetsDefaultSignalHandling()
+    {
+        struct sigaction pipeBefore, sizeBefore;
+        QCOMPARE(::sigaction(SIGPIPE, nullptr, &pipeBefore), 0);
+        QCOMPARE(::sigaction(SIGXFSZ, nullptr, &sizeBefore), 0);
+        const auto restore = qScopeGuard([&] {
+            ::sigaction(SIGPIPE, &pipeBefore, nullptr);
+            ::sigaction(SIGXFSZ, &sizeBefore, nullptr);
+        });
+        IgnoreFailedWriteSignals();
+        struct sigaction now;
+        QCOMPARE(::sigaction(SIGPIPE, nullptr, &now), 0);
+        QVERIFY(now.sa_handler == SIG_IGN);
+        QCOMPARE(::sigaction(SIGXFSZ, nullptr, &now), 0);
+        QVERIFY(now.sa_handler == SIG_IGN);
+
+        QString go, out;
+        prepareRun(go, out);
+        StartProcessDetached(m_browser, QStringLiteral("https://x"));
+        touch(go);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out), 20000);
+        const QStringList record = readRecord(out);
+        QCOMPARE(record.size(), 5);
+        bool ok = false;
+        const qulonglong ignored = record[3].toULongLong(&ok, 16);
+        QVERIFY2(ok, qPrintable(record[3]));
+        QCOMPARE(ignored & (1ull << (SIGPIPE - 1)), 0ull);
+        QCOMPARE(ignored & (1ull << (SIGXFSZ - 1)), 0ull);
     }
 
     void refused_data()

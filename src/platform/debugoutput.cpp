@@ -5,9 +5,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 
 #ifdef Q_OS_WIN
+#include <cstdio>
 #include <io.h>
 #else
 #include <fcntl.h>
@@ -72,12 +72,64 @@ bool standardOutputOpen()
 // saved), and debug lines must not land there.
 const bool StandardOutputOpenAtStart = standardOutputOpen();
 
+#ifndef Q_OS_WIN
+// Writes what the descriptor takes of the line; the rest is dropped at the
+// first error (EAGAIN, EPIPE, EFBIG, ...). Nothing is kept back for later.
+void writeLine(int fd, const QByteArray &line)
+{
+    const char *data = line.constData();
+    qsizetype left = line.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written == -1 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        data += written;
+        left -= written;
+    }
+}
+
+// Appends the line to the file; false when it cannot be opened. The file is
+// opened without waiting: a FIFO with no reader fails (ENXIO) and a full one
+// drops the line rather than blocking the program.
+bool writeLogFile(const QString &fileName, const QByteArray &line)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    int fd;
+    do {
+        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (fd == -1 && errno == EINTR);
+    if (fd == -1)
+        return false;
+    writeLine(fd, line);
+    ::close(fd);
+    return true;
+}
+#else
+bool writeLogFile(const QString &fileName, const QByteArray &line)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    file.write(line);
+    file.flush();
+    return true;
+}
+#endif
+
 void writeStandardOutput(const QByteArray &line)
 {
     if (!StandardOutputOpenAtStart || !standardOutputOpen())
         return;
+#ifdef Q_OS_WIN
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);
+#else
+    // Not through stdio: a line it could not write would stay in its buffer
+    // and come out later, in the middle of another.
+    writeLine(1, line);
+#endif
 }
 
 } // namespace
@@ -90,14 +142,8 @@ void DebugLnWithArguments(const QStringList &arguments, std::initializer_list<QS
     line += '\n';
 
     const QString fileName = logFileName(arguments);
-    if (!fileName.isEmpty()) {
-        QFile file(fileName);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            file.write(line);
-            file.flush();
-            return;
-        }
-    }
+    if (!fileName.isEmpty() && writeLogFile(fileName, line))
+        return;
     writeStandardOutput(line);
 }
 

@@ -17,8 +17,16 @@
 //      started: a closed descriptor 1 is soon taken by some other file);
 //   4. else the line is dropped.
 // Lines are appended to the file, which is created when missing. A named
-// file that cannot be opened (its folder is missing, say) falls back to
-// standard output. An empty option value or variable names no file.
+// file that cannot be opened (its folder is missing, say, or it is a FIFO
+// with no reader) falls back to standard output. An empty option value or
+// variable names no file.
+//
+// Outside Windows the file is opened without waiting, and what it cannot
+// take at once (a full FIFO, say) is dropped. A write that fails, to the file
+// or to standard output (a pipe whose reader has gone, a file at the
+// file-size limit, any error), drops the rest of the line; nothing is kept
+// for later. Such writes end the program with SIGPIPE or SIGXFSZ unless it
+// ignores them (IgnoreFailedWriteSignals, called first thing in main()).
 void DebugLn(std::initializer_list<QString> parts);
 
 // The same with the program's command line given: arguments[0] is the

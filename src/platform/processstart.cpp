@@ -159,13 +159,15 @@ void StartProcessDetached(const QString &program, const QString &params)
         }
         if (grandchild == 0) {
             // Signal masks and ignored signals would carry over into the
-            // program; give it the defaults.
+            // program (this one ignores SIGPIPE and SIGXFSZ, see
+            // IgnoreFailedWriteSignals); give it the defaults.
             sigset_t none;
             ::sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
             struct sigaction deflt = {};
             deflt.sa_handler = SIG_DFL;
             ::sigaction(SIGPIPE, &deflt, nullptr);
+            ::sigaction(SIGXFSZ, &deflt, nullptr);
             ::execve(file, argv.data(), envp);
             reportError(report[1], errno);
             ::_exit(127);
