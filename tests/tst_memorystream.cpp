@@ -5,6 +5,7 @@
 #include "filesave.h"
 #include "fixtures.h"
 #include "memorystream.h"
+#include "writesignals.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -96,6 +97,16 @@ enum Fault {
     FileSizeLimit,            // files may not grow as large as the image
     StickyFolder,             // another user's writable file in a sticky folder
     OtherUsersUnlistedFolder, // another user's folder that can be entered, not read
+    HardLinked,               // the file has a second name
+    RenameIoError,            // the device fails at the rename
+    ModeIoError,              // the device fails while the mode is given
+    OwnerChangeUnsupported,   // the file system refuses to change owners
+    CutRefusedSameLength,     // a linked file as long as the image; cutting is refused
+    CutRefused,               // a linked file longer than the image; cutting is refused
+    ListingRefused,           // ACL and user attribute; listing refused, reading allowed
+    NameRefused,              // an unnamed new file cannot be named (no /proc)
+    InheritedAcl,             // the folder gives new files an ACL the file lacks
+    InheritedAclStays,        // the same, and the ACL cannot be removed
 };
 
 // Makes one step of the saves fail with an error number.
@@ -212,7 +223,13 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // As the program does: a write past the file-size limit fails
+        // instead of ending the process.
+        IgnoreFailedWriteSignals();
+    }
 
     void read_data()
     {
@@ -466,6 +483,25 @@ private slots:
             << QString(255, 'n') << QString(255, 'n') << int(NoFault) << false << QString();
         QTest::newRow("file-size limit")
             << "rom.gb" << "rom.gb" << int(FileSizeLimit) << true << QStringLiteral("Stream write error");
+        QTest::newRow("hard-linked file: both names see the new bytes")
+            << "rom.gb" << "rom.gb" << int(HardLinked) << true << QString();
+        QTest::newRow("rename fails with EIO") << "rom.gb" << "rom.gb" << int(RenameIoError) << true
+                                               << QStringLiteral("Stream write error");
+        QTest::newRow("mode fails with EIO") << "rom.gb" << "rom.gb" << int(ModeIoError) << true
+                                             << QStringLiteral("Stream write error");
+        QTest::newRow("owner change unsupported, owner already right")
+            << "rom.gb" << "rom.gb" << int(OwnerChangeUnsupported) << false << QString();
+        QTest::newRow("cut refused, length already right")
+            << "rom.gb" << "rom.gb" << int(CutRefusedSameLength) << true << QString();
+        QTest::newRow("cut refused, file longer") << "rom.gb" << "rom.gb" << int(CutRefused) << true
+                                                  << QStringLiteral("Stream write error");
+        QTest::newRow("listing refused, ACL readable")
+            << "rom.gb" << "rom.gb" << int(ListingRefused) << true << QString();
+        QTest::newRow("new file cannot be named: named temporary file")
+            << "rom.gb" << "rom.gb" << int(NameRefused) << false << QString();
+        QTest::newRow("folder's default ACL") << "acl/rom.gb" << "acl/rom.gb" << int(InheritedAcl) << false << QString();
+        QTest::newRow("folder's default ACL cannot be removed")
+            << "acl/rom.gb" << "acl/rom.gb" << int(InheritedAclStays) << true << QString();
         // Run as root through its own test entry: another user's folder or
         // file, saved by the unprivileged user.
         QTest::newRow("sticky folder, another user's file")
@@ -489,8 +525,11 @@ private slots:
         const QString fileFolder = QFileInfo(file).path();
         QVERIFY(QDir().mkpath(fileFolder));
         // The old file is longer than the image: a rewrite in place must cut it.
-        const QByteArray old = MakeRom('B', 100 * 1024);
+        const QByteArray old = MakeRom('B', fault == CutRefusedSameLength ? 64 * 1024 : 100 * 1024);
         WriteFile(file, old);
+        const bool linked = fault == HardLinked || fault == CutRefusedSameLength || fault == CutRefused;
+        if (linked)
+            QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(folder + "/second name.gb").constData()), 0);
         if (fault == FileDeleted) {
             QVERIFY(QFile::link(folder + "/middle.gb", given));
             QVERIFY(QFile::link(QStringLiteral("far/rom.gb"), folder + "/middle.gb"));
@@ -500,7 +539,7 @@ private slots:
         const QByteArray fileName8 = QFile::encodeName(file);
         const QByteArray fileFolder8 = QFile::encodeName(fileFolder);
         QByteArray aclBefore;
-        if (fault == AclAndUserAttribute) {
+        if (fault == AclAndUserAttribute || fault == ListingRefused) {
             // Another user may write the file, a third may not even read it.
             const QByteArray acl = AccessAcl({{AclUserObj, 6, AclNoId}, {AclUser, 6, 65533}, {AclUser, 0, 65532},
                              {AclGroupObj, 4, AclNoId}, {AclMask, 6, AclNoId}, {AclOther, 4, AclNoId}});
@@ -519,6 +558,13 @@ private slots:
             QCOMPARE(::chown(fileName8.constData(), owner, owner), 0);
             QCOMPARE(::chmod(fileFolder8.constData(), fault == StickyFolder ? 01777 : 0711), 0);
         }
+        if (fault == InheritedAcl || fault == InheritedAclStays) {
+            // Set after the file was made, so that only a new file gets it.
+            const QByteArray acl = AccessAcl({{AclUserObj, 6, AclNoId}, {AclUser, 6, 65533}, {AclGroupObj, 4, AclNoId},
+                                              {AclMask, 6, AclNoId}, {AclOther, 4, AclNoId}});
+            if (::setxattr(fileFolder8.constData(), "system.posix_acl_default", acl.constData(), size_t(acl.size()), 0) != 0)
+                QSKIP("the file system here keeps no ACL");
+        }
         const QStringList entries = tree(folder);
         const struct stat before = statOf(file);
         if (fault == LockedFolder)
@@ -536,6 +582,14 @@ private slots:
             {QuotaFull, {SaveStep::WriteNewFile, EDQUOT}},
             {RenameBusy, {SaveStep::Replace, EBUSY}},
             {FolderSyncUnsupported, {SaveStep::SyncFolder, EINVAL}},
+            {RenameIoError, {SaveStep::Replace, EIO}},
+            {ModeIoError, {SaveStep::GiveMode, EIO}},
+            {OwnerChangeUnsupported, {SaveStep::GiveOwner, ENOSYS}},
+            {CutRefusedSameLength, {SaveStep::CutInPlace, EPERM}},
+            {CutRefused, {SaveStep::CutInPlace, EPERM}},
+            {ListingRefused, {SaveStep::ListAttributes, EOPNOTSUPP}},
+            {NameRefused, {SaveStep::NameNewFile, ENOENT}},
+            {InheritedAclStays, {SaveStep::RemoveInheritedAcl, EPERM}},
         };
         const auto injection = injected.find(fault);
         if (injection != injected.end())
@@ -543,11 +597,6 @@ private slots:
         rlimit saved{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
         if (fault == FileSizeLimit) {
-            // The signal keeps its default action, which ends the program,
-            // so the save itself must keep it from being delivered.
-            struct sigaction action{};
-            sigaction(SIGXFSZ, nullptr, &action);
-            QVERIFY(action.sa_handler != SIG_IGN);
             rlimit limited = saved;
             limited.rlim_cur = 4096;
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
@@ -558,14 +607,18 @@ private slots:
         ::chmod(fileFolder8.constData(), 0700);
 
         QCOMPARE(raised, error);
-        QCOMPARE(ReadFile(file), error.isEmpty() ? image : old);
+        // A rewrite in place that fails part way leaves what it wrote.
+        const QByteArray expected = error.isEmpty()        ? image
+                                    : fault == CutRefused ? image + old.mid(image.size())
+                                                          : old;
+        QCOMPARE(ReadFile(file), expected);
         const struct stat after = statOf(file);
         if (fault != FileDeleted) // a new file may get the deleted one's inode
             QCOMPARE(after.st_ino == before.st_ino, inPlace);
         QCOMPARE(after.st_uid, before.st_uid);
         QCOMPARE(after.st_gid, before.st_gid);
         QCOMPARE(after.st_mode, before.st_mode);
-        if (fault == AclAndUserAttribute) {
+        if (fault == AclAndUserAttribute || fault == ListingRefused) {
             QCOMPARE(Attribute(fileName8, "system.posix_acl_access"), aclBefore);
             QCOMPARE(Attribute(fileName8, "user.velquin"), QByteArray("kept"));
         }

@@ -11,11 +11,9 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
-#include <pthread.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -44,7 +42,7 @@ void SetSaveStepHook(int (*hook)(SaveStep))
 
 #ifdef Q_OS_WIN
 
-void SaveFileContent(const QString &path, const std::vector<uint8_t> &bytes)
+void SaveFileContent(const QString &path, std::span<const uint8_t> bytes)
 {
     const QFileInfo target(path);
     const bool existed = target.exists();
@@ -83,14 +81,97 @@ void SaveFileContent(const QString &path, const std::vector<uint8_t> &bytes)
 
 namespace {
 
-// True when a test makes this step fail; errno then holds its error.
-bool failedByTest(SaveStep step)
+// A step of a save that failed, with its error.
+struct Failure
 {
-    const int error = stepHook ? stepHook(step) : 0;
-    if (error == 0)
+    SaveStep step;
+    int error;
+};
+using Outcome = std::optional<Failure>; // none: the step, or the road, went through
+
+// Makes one system call of a save; call() returns false with errno set when
+// it fails. A test hook may fail it first.
+template <typename Call>
+Outcome attempt(SaveStep step, Call call)
+{
+    const int injected = stepHook ? stepHook(step) : 0;
+    if (injected == 0 && call())
+        return std::nullopt;
+    return Failure{step, injected != 0 ? injected : errno};
+}
+
+// The device or the file system is failing or gone: going on, in place
+// above all, could tear the file.
+bool deviceFailing(int error)
+{
+    switch (error) {
+    case EIO:
+    case ESTALE:
+    case ENOTCONN:
+    case ENODEV:
+    case ENXIO:
+#ifdef EUCLEAN
+    case EUCLEAN:
+#endif
+        return true;
+    default:
         return false;
-    errno = error;
-    return true;
+    }
+}
+
+// The file system does not offer the call at all.
+bool unsupported(int error)
+{
+    return error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// The disk or the user's quota has no room for a second copy of the file.
+bool noRoom(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+// What a save does after a failed step.
+enum class Then { FailCreate, FailWrite, RewriteInPlace, UseNamedFile, Succeed };
+
+// The one place that decides: from the step, its error and whether a file
+// was there to replace.
+Then afterFailure(const Failure &failure, bool oldFileExists)
+{
+    const SaveStep step = failure.step;
+    const int error = failure.error;
+    switch (step) {
+    case SaveStep::SyncFolder:
+        // The new file is in place; a file system that does not sync
+        // folders has nothing more to do.
+        return error == EINVAL || unsupported(error) ? Then::Succeed : Then::FailWrite;
+    case SaveStep::WriteInPlace:
+    case SaveStep::CutInPlace:
+    case SaveStep::SyncInPlace:
+    case SaveStep::CloseInPlace:
+        return Then::FailWrite;
+    default:
+        break;
+    }
+
+    const bool creating = step == SaveStep::OpenFolder || step == SaveStep::CreateNewFile;
+    const bool writing =
+        step == SaveStep::WriteNewFile || step == SaveStep::SyncNewFile || step == SaveStep::CloseNewFile;
+    if (deviceFailing(error))
+        return creating ? Then::FailCreate : Then::FailWrite;
+    if (step == SaveStep::NameNewFile)
+        return Then::UseNamedFile;
+
+    bool refused = true; // owner, attributes, mode, rename: any refusal
+    if (step == SaveStep::OpenFolder)
+        refused = error == EACCES; // a folder that can be entered, not read
+    else if (step == SaveStep::CreateNewFile)
+        refused = error == EACCES || error == EPERM || error == EROFS || noRoom(error);
+    else if (writing)
+        refused = noRoom(error); // an in-place rewrite needs no new room
+    if (refused && oldFileExists)
+        return Then::RewriteInPlace;
+    return writing ? Then::FailWrite : Then::FailCreate;
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -128,34 +209,6 @@ private:
     int m_fd;
 };
 
-// Holds SIGXFSZ back in this thread while the file is written: under a
-// file-size limit the write then fails with EFBIG instead of the signal
-// ending the program. A signal raised meanwhile is taken and dropped.
-class FileSizeSignalHeld
-{
-public:
-    FileSizeSignalHeld()
-    {
-        sigemptyset(&m_signal);
-        sigaddset(&m_signal, SIGXFSZ);
-        pthread_sigmask(SIG_BLOCK, &m_signal, &m_previous);
-    }
-    ~FileSizeSignalHeld()
-    {
-        if (!sigismember(&m_previous, SIGXFSZ)) {
-            const timespec noWait{};
-            sigtimedwait(&m_signal, nullptr, &noWait);
-        }
-        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
-    }
-    FileSizeSignalHeld(const FileSizeSignalHeld &) = delete;
-    FileSizeSignalHeld &operator=(const FileSizeSignalHeld &) = delete;
-
-private:
-    sigset_t m_signal;
-    sigset_t m_previous;
-};
-
 // The path that a chain of symbolic links ends at, whether or not a file is
 // there: a link stays a link, and a missing file is created where the link
 // points. Folders on the way are left to the system. Empty for a loop, or a
@@ -177,24 +230,20 @@ QByteArray followLinks(QByteArray path)
     return {};
 }
 
-bool writeAll(int fd, const std::vector<uint8_t> &bytes)
+bool writeAll(int fd, std::span<const uint8_t> bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(done));
         if (put < 0 && errno == EINTR)
             continue;
+        if (put == 0)
+            errno = ENOSPC; // nothing written and no error: the disk took no more
         if (put <= 0)
             return false;
         done += size_t(put);
     }
     return true;
-}
-
-// The disk or the user's quota has no room for a second copy of the file.
-bool noRoom(int error)
-{
-    return error == ENOSPC || error == EDQUOT;
 }
 
 // A short unused-looking name, which fits beside any name the folder holds.
@@ -205,9 +254,9 @@ QByteArray temporaryName()
 
 // The file the new content is written to, in the target's folder. Where the
 // file system allows, it has no name until just before it replaces the
-// target, so that a save killed before then leaves nothing behind; elsewhere
-// it has a short temporary name from the start. A name it still has when
-// this goes out of scope is removed.
+// target, so that a save killed before then leaves nothing behind; else,
+// or when asked to, it has a short temporary name from the start. A name
+// it still has when this goes out of scope is removed.
 class NewFile
 {
 public:
@@ -224,13 +273,13 @@ public:
     const QByteArray &name() const { return m_name; }
 
     // False, with errno set, when the folder takes no new file.
-    bool create(mode_t mode)
+    bool create(mode_t mode, bool named)
     {
-        if (failedByTest(SaveStep::CreateNewFile))
-            return false;
-        m_fd.reset(::openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-        if (m_fd.get() >= 0)
-            return true;
+        if (!named) {
+            m_fd.reset(::openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            if (m_fd.get() >= 0)
+                return true;
+        }
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QByteArray name = temporaryName();
             m_fd.reset(::openat(m_folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
@@ -248,10 +297,6 @@ public:
     // set, when it cannot be named.
     bool giveName()
     {
-        if (!m_name.isEmpty())
-            return true;
-        if (failedByTest(SaveStep::NameNewFile))
-            return false;
         // Linking the open file itself takes a privilege; linking its entry
         // under /proc takes none.
         const QByteArray procEntry = "/proc/self/fd/" + QByteArray::number(m_fd.get());
@@ -301,6 +346,14 @@ bool readSized(std::vector<char> &buffer, Call call)
 
 const char *const AccessAcl = "system.posix_acl_access";
 
+// True when the file has an access ACL; false, with errno set, when it has
+// none (ENODATA) or it cannot be read.
+bool hasAccessAcl(int fd)
+{
+    std::vector<char> value;
+    return readSized(value, [fd](char *data, size_t size) { return ::fgetxattr(fd, AccessAcl, data, size); });
+}
+
 // The attributes that decide who may use the file, or that belong to its
 // user: a save that cannot keep them must not replace the file.
 bool mustKeep(const char *name)
@@ -309,119 +362,142 @@ bool mustKeep(const char *name)
 }
 
 // Copies every extended attribute of one file to another, the access ACL
-// among them; false when one that must be kept cannot be. Others (security
-// labels, say) are copied where allowed.
-bool copyAttributes(int from, int to)
+// among them. Others (security labels, say) are copied where allowed.
+Outcome copyAttributes(int from, int to)
 {
     std::vector<char> names;
-    if (!readSized(names, [from](char *list, size_t size) { return ::flistxattr(from, list, size); }))
-        return errno == ENOTSUP; // a file system without them
-    bool hasAcl = false;
+    if (Outcome listed = attempt(SaveStep::ListAttributes, [&names, from] {
+            return readSized(names, [from](char *list, size_t size) { return ::flistxattr(from, list, size); });
+        })) {
+        if (!unsupported(listed->error))
+            return listed;
+        // Some file systems refuse the listing yet answer the read of a
+        // named attribute: then the file may have attributes that cannot be
+        // known. Only a file system that holds none refuses both.
+        if (hasAccessAcl(from) || errno == ENODATA)
+            return listed;
+        if (!unsupported(errno))
+            return Failure{SaveStep::ListAttributes, errno};
+        names.clear();
+    }
+
+    bool hadAcl = false;
     for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
         const char *name = names.data() + at;
         std::vector<char> value;
-        const bool copied =
-            readSized(value, [from, name](char *data, size_t size) { return ::fgetxattr(from, name, data, size); }) &&
-            ::fsetxattr(to, name, value.data(), value.size(), 0) == 0;
-        if (!copied && mustKeep(name))
-            return false;
-        hasAcl = hasAcl || std::strcmp(name, AccessAcl) == 0;
+        const Outcome failed = attempt(SaveStep::CopyAttribute, [&] {
+            return readSized(value, [from, name](char *data, size_t size) { return ::fgetxattr(from, name, data, size); }) &&
+                   ::fsetxattr(to, name, value.data(), value.size(), 0) == 0;
+        });
+        if (failed && (mustKeep(name) || deviceFailing(failed->error)))
+            return failed;
+        hadAcl = hadAcl || std::strcmp(name, AccessAcl) == 0;
     }
+    if (hadAcl)
+        return std::nullopt;
     // A folder's default ACL gives a new file an ACL that the old one lacked.
-    return hasAcl || ::fremovexattr(to, AccessAcl) == 0 || errno == ENODATA || errno == ENOTSUP;
+    if (hasAccessAcl(to))
+        return attempt(SaveStep::RemoveInheritedAcl, [to] { return ::fremovexattr(to, AccessAcl) == 0; });
+    if (errno == ENODATA || unsupported(errno))
+        return std::nullopt;
+    return Failure{SaveStep::RemoveInheritedAcl, errno};
 }
 
 // Gives the new file what decides who may use it: the old file's owner and
-// group, its extended attributes and its mode. False when any of them but a
-// best-effort attribute cannot be given.
-bool takeAttributes(int fd, int oldFd, const struct stat &old)
+// group, its extended attributes and its mode.
+Outcome takeAttributes(int fd, int oldFd, const struct stat &old)
 {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0 || !copyAttributes(oldFd, fd))
-        return false;
+    struct stat now{};
+    if (::fstat(fd, &now) != 0)
+        return Failure{SaveStep::GiveOwner, errno};
+    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+        const uid_t owner = now.st_uid != old.st_uid ? old.st_uid : uid_t(-1);
+        const gid_t group = now.st_gid != old.st_gid ? old.st_gid : gid_t(-1);
+        if (Outcome failed = attempt(SaveStep::GiveOwner, [=] { return ::fchown(fd, owner, group) == 0; }))
+            return failed;
+    }
+    if (Outcome failed = copyAttributes(oldFd, fd))
+        return failed;
     // Last: changing the owner can clear set-id bits, and an ACL sets the
     // permission bits from its entries.
-    return ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (::fstat(fd, &now) != 0)
+        return Failure{SaveStep::GiveMode, errno};
+    if ((now.st_mode & 07777) == (old.st_mode & 07777))
+        return std::nullopt;
+    return attempt(SaveStep::GiveMode, [fd, &old] { return ::fchmod(fd, old.st_mode & 07777) == 0; });
 }
 
-// Replaces the file at target by a new file with the content and, for an
-// existing file (old), its owner, mode and attributes. Returns false, with
-// the old file untouched, where that cannot be done; with no old file every
-// refusal raises the save's error.
-bool replaceWithNewFile(const QString &path, const QByteArray &target, const Descriptor *old,
-                        const struct stat &oldStat, const std::vector<uint8_t> &bytes)
+// The file being saved over, when there is one.
+struct OldFile
 {
-    // The file cannot be replaced here: an existing one is left for a
-    // rewrite in place, a missing one cannot be created.
-    const auto cannotReplace = [&path, old]() {
-        if (!old)
-            createFailed(path);
-        return false;
-    };
-    // Writing the new file failed: for want of room an existing file is
-    // left for a rewrite in place, which needs none; else the save fails.
-    const auto writeFailedUnlessNoRoom = [old](int error) {
-        if (!old || !noRoom(error))
-            writeFailed();
-        return false;
-    };
+    int fd;
+    struct stat st;
+};
 
+// Writes a new file beside the target and renames it over it, giving it
+// what decides who may use the old file.
+Outcome replaceWithNewFile(const QByteArray &target, const OldFile *old, std::span<const uint8_t> bytes,
+                           bool named)
+{
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
     const QByteArray name = target.mid(slash + 1);
 
-    // A folder that may be entered but not read cannot be synced, so a new
-    // name in it would not be sure to last.
-    const Descriptor folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0) {
-        if (errno != EACCES)
-            createFailed(path);
-        return cannotReplace();
-    }
+    // Read access, as the folder is synced after the rename.
+    Descriptor folder;
+    if (Outcome failed = attempt(SaveStep::OpenFolder, [&] {
+            folder.reset(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            return folder.get() >= 0;
+        }))
+        return failed;
 
     NewFile file(folder.get());
-    if (!file.create(old ? 0600 : 0666)) {
-        if (errno != EACCES && errno != EPERM && errno != EROFS && !noRoom(errno))
-            createFailed(path);
-        return cannotReplace();
-    }
-    if (failedByTest(SaveStep::WriteNewFile) || !writeAll(file.fd(), bytes))
-        return writeFailedUnlessNoRoom(errno);
-    if (old && !takeAttributes(file.fd(), old->get(), oldStat))
-        return false;
-    if (::fsync(file.fd()) != 0)
-        return writeFailedUnlessNoRoom(errno);
-    if (!file.giveName())
-        return cannotReplace();
-    if (!file.close())
-        return writeFailedUnlessNoRoom(errno);
-    // Refused for a file of another user in a sticky folder, or a file
-    // mounted over another.
-    if (failedByTest(SaveStep::Replace) ||
-        ::renameat(folder.get(), file.name().constData(), folder.get(), name.constData()) != 0)
-        return cannotReplace();
+    Outcome failed = attempt(SaveStep::CreateNewFile, [&] { return file.create(old ? 0600 : 0666, named); });
+    if (!failed)
+        failed = attempt(SaveStep::WriteNewFile, [&] { return writeAll(file.fd(), bytes); });
+    if (!failed && old)
+        failed = takeAttributes(file.fd(), old->fd, old->st);
+    if (!failed)
+        failed = attempt(SaveStep::SyncNewFile, [&] { return ::fsync(file.fd()) == 0; });
+    if (!failed && file.name().isEmpty())
+        failed = attempt(SaveStep::NameNewFile, [&] { return file.giveName(); });
+    if (!failed)
+        failed = attempt(SaveStep::CloseNewFile, [&] { return file.close(); });
+    if (!failed)
+        failed = attempt(SaveStep::Replace, [&] {
+            return ::renameat(folder.get(), file.name().constData(), folder.get(), name.constData()) == 0;
+        });
+    if (failed)
+        return failed;
     file.keep();
-    // The new name lasts only once the folder is on disk too; a file system
-    // that does not sync folders has nothing more to do.
-    if ((failedByTest(SaveStep::SyncFolder) || ::fsync(folder.get()) != 0) && errno != EINVAL && errno != ENOTSUP)
-        writeFailed();
-    return true;
+    // The new name lasts only once the folder is on disk too.
+    return attempt(SaveStep::SyncFolder, [&] { return ::fsync(folder.get()) == 0; });
 }
 
-// Rewrites the file itself: it needs no new room and no new name, but a
-// failure part way leaves the file partly written.
-void rewriteInPlace(Descriptor &file, const std::vector<uint8_t> &bytes)
+// Rewrites the file itself: it needs no new room and no new name, and every
+// hard link sees the new bytes, but a failure part way leaves the file
+// partly written.
+Outcome rewriteInPlace(Descriptor &file, std::span<const uint8_t> bytes)
 {
-    if (!writeAll(file.get(), bytes) || ::ftruncate(file.get(), off_t(bytes.size())) != 0 ||
-        ::fsync(file.get()) != 0 || !file.close())
-        writeFailed();
+    if (Outcome failed = attempt(SaveStep::WriteInPlace, [&] { return writeAll(file.get(), bytes); }))
+        return failed;
+    struct stat st{};
+    if (::fstat(file.get(), &st) != 0)
+        return Failure{SaveStep::CutInPlace, errno};
+    if (uint64_t(st.st_size) != bytes.size()) {
+        if (Outcome failed =
+                attempt(SaveStep::CutInPlace, [&] { return ::ftruncate(file.get(), off_t(bytes.size())) == 0; }))
+            return failed;
+    }
+    if (Outcome failed = attempt(SaveStep::SyncInPlace, [&] { return ::fsync(file.get()) == 0; }))
+        return failed;
+    return attempt(SaveStep::CloseInPlace, [&] { return file.close(); });
 }
 
 } // namespace
 
-void SaveFileContent(const QString &path, const std::vector<uint8_t> &bytes)
+void SaveFileContent(const QString &path, std::span<const uint8_t> bytes)
 {
-    const FileSizeSignalHeld held;
-
     const QByteArray target = followLinks(QFile::encodeName(path));
     if (target.isEmpty())
         createFailed(path);
@@ -433,12 +509,35 @@ void SaveFileContent(const QString &path, const std::vector<uint8_t> &bytes)
     const bool existed = old.get() >= 0;
     if (!existed && errno != ENOENT)
         createFailed(path);
-    struct stat oldStat{};
-    if (existed && (::fstat(old.get(), &oldStat) != 0 || !S_ISREG(oldStat.st_mode)))
+    OldFile oldFile{old.get(), {}};
+    if (existed && (::fstat(old.get(), &oldFile.st) != 0 || !S_ISREG(oldFile.st.st_mode)))
         createFailed(path);
 
-    if (!replaceWithNewFile(path, target, existed ? &old : nullptr, oldStat, bytes))
-        rewriteInPlace(old, bytes);
+    // A file with other hard links stays one file for all its names.
+    enum class Road { NewFile, NewNamedFile, InPlace };
+    Road road = existed && oldFile.st.st_nlink > 1 ? Road::InPlace : Road::NewFile;
+    for (;;) {
+        const Outcome failed = road == Road::InPlace
+                                   ? rewriteInPlace(old, bytes)
+                                   : replaceWithNewFile(target, existed ? &oldFile : nullptr, bytes,
+                                                        road == Road::NewNamedFile);
+        if (!failed)
+            return;
+        switch (afterFailure(*failed, existed)) {
+        case Then::Succeed:
+            return;
+        case Then::RewriteInPlace:
+            road = Road::InPlace;
+            break;
+        case Then::UseNamedFile:
+            road = Road::NewNamedFile;
+            break;
+        case Then::FailCreate:
+            createFailed(path);
+        case Then::FailWrite:
+            writeFailed();
+        }
+    }
 }
 
 #endif

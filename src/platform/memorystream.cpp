@@ -12,6 +12,7 @@
 #ifdef Q_OS_WIN
 #include <QFileInfo>
 #else
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,8 +27,9 @@ QString openErrorText(const QString &path)
 
 const QString outOfMemoryText = QStringLiteral("Out of memory while expanding memory stream");
 
-// Grows a vector, turning any allocation failure into the stream's own error.
-void resizeOrThrow(std::vector<uint8_t> &data, uint64_t size)
+// Grows the bytes, turning any allocation failure into the stream's own
+// error. The new bytes are undefined until the caller writes them.
+void resizeOrThrow(ImageBytes &data, uint64_t size)
 {
     try {
         if (size > data.max_size())
@@ -44,11 +46,14 @@ void resizeOrThrow(std::vector<uint8_t> &data, uint64_t size)
 
 bool TMemoryStream::LoadFromFile(const QString &path, int64_t sizeLimit)
 {
-    QFile file;
 #ifdef Q_OS_WIN
-    file.setFileName(path);
+    QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         throw EFOpenError(openErrorText(path));
+    const qint64 length = file.size();
+    const auto readSome = [&file](uint8_t *into, qint64 count) {
+        return file.read(reinterpret_cast<char *>(into), count);
+    };
 #else
     // Opening never waits (a named pipe without a writer would), and only a
     // regular file is read. The open file itself is checked, so the path
@@ -56,24 +61,33 @@ bool TMemoryStream::LoadFromFile(const QString &path, int64_t sizeLimit)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         throw EFOpenError(openErrorText(path));
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } const closer{fd};
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw EFOpenError(openErrorText(path));
-    }
+    const qint64 length = st.st_size;
+    const auto readSome = [fd](uint8_t *into, qint64 count) -> qint64 {
+        ssize_t got;
+        while ((got = ::read(fd, into, size_t(count))) < 0 && errno == EINTR) {
+        }
+        return got;
+    };
 #endif
 
     // The length of the open file bounds what is read, so a file that grows
     // meanwhile cannot make the load read more.
-    const qint64 length = file.size();
     if (length > sizeLimit)
         return false;
-    std::vector<uint8_t> content;
+    ImageBytes content;
     resizeOrThrow(content, static_cast<uint64_t>(std::max<qint64>(length, 0)));
 
     qint64 done = 0;
     while (done < length) {
-        const qint64 got = file.read(reinterpret_cast<char *>(content.data()) + done, length - done);
+        const qint64 got = readSome(content.data() + done, length - done);
         if (got <= 0)
             throw EReadError(QStringLiteral("Stream read error"));
         done += got;
@@ -105,8 +119,11 @@ int64_t TMemoryStream::Write(const void *src, int64_t count)
         return 0;
     const uint64_t end = static_cast<uint64_t>(m_position) + static_cast<uint64_t>(count);
     if (end > m_data.size()) {
-        // Bytes between the old end and the position get a defined value.
+        const size_t oldEnd = m_data.size();
         resizeOrThrow(m_data, end);
+        // Bytes between the old end and the position get a defined value.
+        if (uint64_t(m_position) > oldEnd)
+            std::fill(m_data.begin() + ptrdiff_t(oldEnd), m_data.begin() + ptrdiff_t(m_position), uint8_t(0));
     }
     std::memcpy(m_data.data() + m_position, src, static_cast<size_t>(count));
     m_position += count;

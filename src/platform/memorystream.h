@@ -3,7 +3,42 @@
 #include <QString>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
+
+// Allocates as std::allocator does, but growing a vector without a value
+// leaves the new bytes as they are: a load overwrites every byte at once,
+// and zeroing them first would cost a third of its time.
+template <typename T>
+struct NoZeroFillAllocator : std::allocator<T>
+{
+    template <typename U>
+    struct rebind
+    {
+        using other = NoZeroFillAllocator<U>;
+    };
+    NoZeroFillAllocator() = default;
+    template <typename U>
+    NoZeroFillAllocator(const NoZeroFillAllocator<U> &) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U *p) noexcept
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U *p, Args &&...args)
+    {
+        std::construct_at(p, std::forward<Args>(args)...);
+    }
+};
+
+// The bytes of an image. Growing leaves new bytes undefined: whoever grows
+// it writes them.
+using ImageBytes = std::vector<uint8_t, NoZeroFillAllocator<uint8_t>>;
 
 // A whole file held in memory with a read/write position.
 //
@@ -39,9 +74,9 @@ public:
     // Copies count bytes into the image at the position and returns count.
     int64_t Write(const void *src, int64_t count);
 
-    const std::vector<uint8_t> &Bytes() const { return m_data; }
+    const ImageBytes &Bytes() const { return m_data; }
 
 private:
-    std::vector<uint8_t> m_data;
+    ImageBytes m_data;
     int64_t m_position = 0;
 };
