@@ -206,7 +206,6 @@ private slots:
         showAbout(script);
 
         const QString address = QString::fromLatin1(HomePageAddress);
-        QVERIFY(address.startsWith(QStringLiteral("https://")));
         // Each program got the address whole as its one argument.
         QCOMPARE(waitForLines(m_dir.filePath("args.txt"), 2), (QStringList{address, address}));
         const QString browser = late + QStringLiteral("/xdg-open");

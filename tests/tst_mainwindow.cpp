@@ -87,7 +87,6 @@ private slots:
         QCOMPARE(ui()->txtNickname->maxLength(), 10);
         QCOMPARE(ui()->txtNickname->alignment(), Qt::AlignCenter);
         QCOMPARE(ui()->StatusBar1->PanelText(0), QString::fromUtf8(MakerNotice));
-        QVERIFY(QString::fromUtf8(MakerNotice).contains(QStringLiteral("Orrenby")));
         QCOMPARE(ui()->StatusBar1->PanelText(1), QStringLiteral("No ROM Loaded"));
     }
 

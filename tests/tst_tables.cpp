@@ -9,9 +9,11 @@
 #include <QTest>
 
 namespace {
-const QString Red = QString::fromUtf8(RedGameName);
-const QString Blue = QString::fromUtf8(BlueGameName);
-const QString Yellow = QString::fromUtf8(YellowGameName);
+// The names as the user reads them, written out here, not taken from the
+// program's own constants.
+const QString Red = QStringLiteral("Pok\u00E9mon Red");
+const QString Blue = QStringLiteral("Pok\u00E9mon Blue");
+const QString Yellow = QStringLiteral("Pok\u00E9mon Yellow");
 
 TMemoryStream imageOf(const QByteArray &bytes)
 {
@@ -56,13 +58,6 @@ private slots:
         const QString found = EditionTest(s);
         QCOMPARE(found, gameName);
         QCOMPARE(ImageIsUsable(found, s.Size()), usable);
-    }
-
-    void gameNamesAreUtf8()
-    {
-        QCOMPARE(QByteArray(BlueGameName).size(), 13);
-        QCOMPARE(QByteArray(RedGameName).size(), 12);
-        QCOMPARE(QByteArray(YellowGameName).toHex(' '), QByteArray("50 6f 6b c3 a9 6d 6f 6e 20 59 65 6c 6c 6f 77"));
     }
 
     void locations_data()
