@@ -11,12 +11,15 @@
 #include "statusbar.h"
 #include "ui_frmMain.h"
 #include "unit1.h"
+#include "writesignals.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -47,6 +50,10 @@ QByteArray romWithRecords(char letter, qsizetype size = OneMiB)
                   {0x91, 0x8E, 0x96, uint8_t(0xF6 + r), 0x50});
     return rom;
 }
+
+// Ways text gets into the nickname box. An input method can replace the
+// text before the cursor, as a correction does.
+enum Entry { ByKeys, ByCtrlV, ByContextMenu, ByInputMethod, ByInputMethodReplacingTwo };
 
 // Ways a Save can fail after a successful Open.
 enum SaveFault { FileMadeReadOnly, FolderRemoved, FileSizeLimit };
@@ -91,6 +98,13 @@ class TestEditRoad : public QObject
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
     }
 
+    // Types text into widget, a key event for each character.
+    static void typeCharacters(QWidget *widget, const QString &text)
+    {
+        for (const char32_t c : text.toUcs4())
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+    }
+
     QStringList rows() const
     {
         QStringList names;
@@ -125,7 +139,13 @@ class TestEditRoad : public QObject
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // As the program does first thing: a save past the file-size limit
+        // fails instead of ending the process.
+        IgnoreFailedWriteSignals();
+    }
 
     void init()
     {
@@ -353,10 +373,101 @@ private slots:
             QApplication::clipboard()->setText(input);
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         } else {
-            for (const char32_t c : input.toUcs4())
-                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+            typeCharacters(box, input);
         }
         QCOMPARE(box->text(), after);
+    }
+
+    // Typing or pasting more than fits keeps the box's undo history: Ctrl+Z
+    // undoes the paste, or the typing, as in any edit box, and the edits
+    // before it stay there to be undone in turn.
+    void nicknameBoxKeepsUndoHistory_data()
+    {
+        QTest::addColumn<QString>("typed");      // into the emptied box
+        QTest::addColumn<QKeySequence>("keys");  // then
+        QTest::addColumn<QString>("input");      // then
+        QTest::addColumn<int>("entry");          // how input gets in
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("undone"); // after each Ctrl+Z in turn
+        const QString e = QStringLiteral("\U0001F600"); // two UTF-16 units
+        const QKeySequence none;
+        const QKeySequence selectAll(QKeySequence::SelectAll);
+        QTest::newRow("letters typed past ten")
+            << "ABCDEFGHIJ" << none << "KL" << int(ByKeys) << "ABCDEFGHIJ" << QStringList{""};
+        QTest::newRow("emoji typed after ten letters")
+            << "ABCDEFGHIJ" << none << e << int(ByKeys) << "ABCDEFGHIJ" << QStringList{""};
+        QTest::newRow("pasted: the emojis fit, the letter not")
+            << "ABCDEFGH" << none << e + e + 'X' << int(ByCtrlV) << "ABCDEFGH" + e + e << QStringList{"ABCDEFGH", ""};
+        QTest::newRow("pasted at the start")
+            << "ABCDEFGH" << QKeySequence(Qt::Key_Home) << "XYZ" << int(ByCtrlV) << "XYABCDEFGH"
+            << QStringList{"ABCDEFGH", ""};
+        QTest::newRow("pasted over all of it")
+            << "ABC" << selectAll << "KLMNOPQRSTUV" << int(ByCtrlV) << "KLMNOPQRST" << QStringList{"ABC", ""};
+        QTest::newRow("pasted into the emptied box")
+            << "ABC" << QKeySequence(selectAll[0], QKeyCombination(Qt::Key_Delete)) << "KLMNOPQRSTUV" << int(ByCtrlV)
+            << "KLMNOPQRST" << QStringList{"", "ABC", ""};
+        QTest::newRow("pasted beyond twice ten units")
+            << "A" << none << e.repeated(12) << int(ByCtrlV) << 'A' + e.repeated(9) << QStringList{"A", ""};
+        QTest::newRow("pasted from the context menu")
+            << "ABCDEFGH" << none << "XYZ" << int(ByContextMenu) << "ABCDEFGHXY" << QStringList{"ABCDEFGH", ""};
+        // Moving the cursor ends an undo step, also for the part that fits.
+        QTest::newRow("from an input method, after moving the cursor")
+            << "ABCDEFGH" << QKeySequence(Qt::Key_Home) << "XYZ" << int(ByInputMethod) << "XYABCDEFGH"
+            << QStringList{"ABCDEFGH", ""};
+        QTest::newRow("from an input method, replacing letters")
+            << "ABCDEFGH" << none << "PQRST" << int(ByInputMethodReplacingTwo) << "ABCDEFPQRS"
+            << QStringList{"ABCDEFGH", ""};
+    }
+    void nicknameBoxKeepsUndoHistory()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, input);
+        QFETCH(int, entry);
+        QFETCH(QString, after);
+        QFETCH(QStringList, undone);
+        open(romFile("rom.gb", romWithRecords('R')));
+        // The box has the focus of the active window, as it does for the
+        // user, so that it is asked about its input method while it edits.
+        frmMain->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        auto *box = ui()->txtNickname;
+        box->setFocus();
+        QCOMPARE(QGuiApplication::focusObject(), box);
+        box->setText(QString());
+        typeCharacters(box, typed);
+        QTest::keySequence(box, keys);
+        QApplication::clipboard()->setText(input);
+        if (entry == ByKeys) {
+            typeCharacters(box, input);
+        } else if (entry == ByCtrlV) {
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else if (entry == ByContextMenu) {
+            // Through the window, which makes the context menu event.
+            QWidget *window = box->window();
+            QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, box->mapTo(window, box->rect().center()));
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QAction *paste = nullptr;
+            for (QAction *a : menu->actions()) {
+                if (a->text().section(u'\t', 0, 0) == QStringLiteral("&Paste"))
+                    paste = a;
+            }
+            QVERIFY(paste);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+        } else {
+            QInputMethodEvent commit;
+            if (entry == ByInputMethodReplacingTwo)
+                commit.setCommitString(input, -2, 2);
+            else
+                commit.setCommitString(input);
+            QApplication::sendEvent(box, &commit);
+        }
+        QTRY_COMPARE(box->text(), after);
+        for (const QString &text : undone) {
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(box->text(), text);
+        }
     }
 
     void dialogRefusesPathsThatCannotBeWritten_data()
@@ -547,6 +658,8 @@ private slots:
                                      << "ABCDEFGHIJ";
         QTest::newRow("empty") << "" << QByteArray(10, 0x50) + char(0x50) << "";
         QTest::newRow("blank inside") << "  A B" << QByteArray::fromHex("807F81505050505050505050") << "A B";
+        QTest::newRow("multiplication sign") << QStringLiteral("MR\u00D7MIME")
+                                             << QByteArray::fromHex("8C91F18C888C845050505050") << QStringLiteral("MR\u00D7MIME");
         QTest::newRow("no code") << "A%" << QByteArray::fromHex("8025505050505050505050") + "" << "A#";
         // The emoji is one character of the ten; Save encodes bytes, and its
         // first UTF-8 byte, the tenth, has no code.
