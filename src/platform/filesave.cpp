@@ -361,10 +361,19 @@ bool mustKeep(const char *name)
     return std::strncmp(name, "user.", 5) == 0 || std::strcmp(name, AccessAcl) == 0;
 }
 
-// Copies every extended attribute of one file to another, the access ACL
-// among them. Others (security labels, say) are copied where allowed.
-Outcome copyAttributes(int from, int to)
+// An extended attribute of the old file, for the new one.
+struct Attribute
 {
+    QByteArray name;
+    std::vector<char> value;
+};
+
+// Reads every extended attribute of the old file, the access ACL among them.
+// Fails where some cannot be known; one that cannot be read is left out
+// unless the file's users depend on it.
+Outcome readAttributes(int from, std::vector<Attribute> &attributes)
+{
+    attributes.clear();
     std::vector<char> names;
     if (Outcome listed = attempt(SaveStep::ListAttributes, [&names, from] {
             return readSized(names, [from](char *list, size_t size) { return ::flistxattr(from, list, size); });
@@ -378,16 +387,29 @@ Outcome copyAttributes(int from, int to)
             return listed;
         if (!unsupported(errno))
             return Failure{SaveStep::ListAttributes, errno};
-        names.clear();
+        return std::nullopt;
     }
-
-    bool hadAcl = false;
     for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
-        const char *name = names.data() + at;
-        std::vector<char> value;
-        const Outcome failed = attempt(SaveStep::CopyAttribute, [&] {
-            return readSized(value, [from, name](char *data, size_t size) { return ::fgetxattr(from, name, data, size); }) &&
-                   ::fsetxattr(to, name, value.data(), value.size(), 0) == 0;
+        Attribute attribute{names.data() + at, {}};
+        if (readSized(attribute.value, [from, &attribute](char *data, size_t size) {
+                return ::fgetxattr(from, attribute.name.constData(), data, size);
+            }))
+            attributes.push_back(std::move(attribute));
+        else if (mustKeep(attribute.name.constData()) || deviceFailing(errno))
+            return Failure{SaveStep::ListAttributes, errno};
+    }
+    return std::nullopt;
+}
+
+// Gives the new file the old one's attributes. Others than those its users
+// depend on (security labels, say) are given where allowed.
+Outcome giveAttributes(int to, const std::vector<Attribute> &attributes)
+{
+    bool hadAcl = false;
+    for (const Attribute &attribute : attributes) {
+        const char *name = attribute.name.constData();
+        const Outcome failed = attempt(SaveStep::GiveAttribute, [&] {
+            return ::fsetxattr(to, name, attribute.value.data(), attribute.value.size(), 0) == 0;
         });
         if (failed && (mustKeep(name) || deviceFailing(failed->error)))
             return failed;
@@ -405,7 +427,7 @@ Outcome copyAttributes(int from, int to)
 
 // Gives the new file what decides who may use it: the old file's owner and
 // group, its extended attributes and its mode.
-Outcome takeAttributes(int fd, int oldFd, const struct stat &old)
+Outcome takeAttributes(int fd, const struct stat &old, const std::vector<Attribute> &attributes)
 {
     struct stat now{};
     if (::fstat(fd, &now) != 0)
@@ -416,7 +438,7 @@ Outcome takeAttributes(int fd, int oldFd, const struct stat &old)
         if (Outcome failed = attempt(SaveStep::GiveOwner, [=] { return ::fchown(fd, owner, group) == 0; }))
             return failed;
     }
-    if (Outcome failed = copyAttributes(oldFd, fd))
+    if (Outcome failed = giveAttributes(fd, attributes))
         return failed;
     // Last: changing the owner can clear set-id bits, and an ACL sets the
     // permission bits from its entries.
@@ -439,6 +461,13 @@ struct OldFile
 Outcome replaceWithNewFile(const QByteArray &target, const OldFile *old, std::span<const uint8_t> bytes,
                            bool named)
 {
+    // Read first: where they cannot all be known, no new file is written.
+    std::vector<Attribute> attributes;
+    if (old) {
+        if (Outcome failed = readAttributes(old->fd, attributes))
+            return failed;
+    }
+
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
     const QByteArray name = target.mid(slash + 1);
@@ -456,7 +485,7 @@ Outcome replaceWithNewFile(const QByteArray &target, const OldFile *old, std::sp
     if (!failed)
         failed = attempt(SaveStep::WriteNewFile, [&] { return writeAll(file.fd(), bytes); });
     if (!failed && old)
-        failed = takeAttributes(file.fd(), old->fd, old->st);
+        failed = takeAttributes(file.fd(), old->st, attributes);
     if (!failed)
         failed = attempt(SaveStep::SyncNewFile, [&] { return ::fsync(file.fd()) == 0; });
     if (!failed && file.name().isEmpty())

@@ -33,12 +33,12 @@ void SaveFileContent(const QString &path, std::span<const uint8_t> bytes);
 // nothing is not made); an error number it returns makes the call fail with
 // that error, 0 lets it run. Not used on Windows.
 enum class SaveStep {
+    ListAttributes,     // the old file's extended attributes, read first
     OpenFolder,         // the target's folder, for the new file and its sync
     CreateNewFile,      // the new file, unnamed where the file system allows
     WriteNewFile,
     GiveOwner,          // the old file's owner and group
-    ListAttributes,     // the old file's extended attributes
-    CopyAttribute,      // one of them
+    GiveAttribute,      // one of its extended attributes
     RemoveInheritedAcl, // an ACL that the folder gave the new file
     GiveMode,
     SyncNewFile,
