@@ -373,7 +373,6 @@ struct Attribute
 // unless the file's users depend on it.
 Outcome readAttributes(int from, std::vector<Attribute> &attributes)
 {
-    attributes.clear();
     std::vector<char> names;
     if (Outcome listed = attempt(SaveStep::ListAttributes, [&names, from] {
             return readSized(names, [from](char *list, size_t size) { return ::flistxattr(from, list, size); });
@@ -401,7 +400,7 @@ Outcome readAttributes(int from, std::vector<Attribute> &attributes)
     return std::nullopt;
 }
 
-// Gives the new file the old one's attributes. Others than those its users
+// Gives the new file the old one's attributes. Those that its users do not
 // depend on (security labels, say) are given where allowed.
 Outcome giveAttributes(int to, const std::vector<Attribute> &attributes)
 {
