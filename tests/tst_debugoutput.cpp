@@ -31,6 +31,7 @@ const int ChildWait = 10000;
 // What keeps a destination from taking the line.
 enum Fault {
     ReaderGone,    // standard output is a pipe whose read end is closed
+    FullPipe,      // standard output is a full pipe whose reader never reads
     OverSizeLimit, // the log is already larger than the file-size limit
     FullFifo,      // the log is a FIFO whose buffer is full
 };
@@ -39,6 +40,35 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Fills a pipe or FIFO through a descriptor opened without waiting: whole
+// pages first, then single bytes into what is left. Returns what went in.
+QByteArray fill(int writer)
+{
+    QByteArray filled;
+    const QByteArray page(4096, 'f');
+    for (qsizetype chunk = page.size(); chunk > 0;) {
+        const ssize_t written = ::write(writer, page.constData(), size_t(chunk));
+        if (written > 0)
+            filled += page.left(written);
+        else if (written == -1 && errno == EAGAIN)
+            chunk = chunk > 1 ? 1 : 0;
+        else
+            break;
+    }
+    return filled;
+}
+
+// Everything a reader opened without waiting can read now.
+QByteArray drain(int reader)
+{
+    QByteArray content;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(reader, buffer, sizeof buffer)) > 0)
+        content.append(buffer, got);
+    return content;
 }
 
 void writeAll(const QString &path, const QByteArray &bytes)
@@ -222,6 +252,7 @@ private slots:
     {
         QTest::addColumn<int>("fault");
         QTest::newRow("standard output: a pipe whose reader has gone") << int(ReaderGone);
+        QTest::newRow("standard output: a full pipe whose reader never reads") << int(FullPipe);
         QTest::newRow("log over the file-size limit") << int(OverSizeLimit);
         QTest::newRow("log a full FIFO") << int(FullFifo);
     }
@@ -237,9 +268,11 @@ private slots:
         const QByteArray earlier(2048, 'e');
         QByteArray filled;
         int reader = -1;
-        const auto closeReader = qScopeGuard([&reader] {
-            if (reader != -1)
-                ::close(reader);
+        int writer = -1; // the full pipe's write end, until the child has ended
+        const auto closeEnds = qScopeGuard([&reader, &writer] {
+            for (const int fd : {reader, writer})
+                if (fd != -1)
+                    ::close(fd);
         });
         switch (fault) {
         case ReaderGone:
@@ -253,6 +286,22 @@ private slots:
                 }
             });
             break;
+        case FullPipe: {
+            // Filled without waiting, then handed over as a blocking
+            // descriptor, as a shell hands its pipes; the test holds the
+            // read end and reads only once the child has ended.
+            int ends[2];
+            QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
+            reader = ends[0];
+            writer = ends[1];
+            QCOMPARE(::fcntl(writer, F_SETFL, O_NONBLOCK), 0);
+            filled = fill(writer);
+            QCOMPARE(::fcntl(writer, F_SETFL, 0), 0);
+            QCOMPARE(::fcntl(reader, F_SETFL, O_NONBLOCK), 0);
+            child.setChildProcessModifier([writer] { ::dup2(writer, 1); });
+            QVERIFY(!filled.isEmpty());
+            break;
+        }
         case OverSizeLimit:
             writeAll(path("full.log"), earlier);
             arguments << QLatin1String("--debug-log=") + path("full.log");
@@ -268,20 +317,10 @@ private slots:
             QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
             reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
             QVERIFY(reader != -1);
-            const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
-            QVERIFY(writer != -1);
-            // Whole pages first, then single bytes into what is left.
-            const QByteArray page(4096, 'f');
-            for (qsizetype chunk = page.size(); chunk > 0;) {
-                const ssize_t written = ::write(writer, page.constData(), size_t(chunk));
-                if (written > 0)
-                    filled += page.left(written);
-                else if (written == -1 && errno == EAGAIN)
-                    chunk = chunk > 1 ? 1 : 0;
-                else
-                    break;
-            }
-            ::close(writer);
+            const int fifoWriter = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            QVERIFY(fifoWriter != -1);
+            filled = fill(fifoWriter);
+            ::close(fifoWriter);
             QVERIFY(!filled.isEmpty());
             arguments << QLatin1String("--debug-log=") + path("full.fifo");
             break;
@@ -297,14 +336,8 @@ private slots:
 
         if (fault == OverSizeLimit)
             QCOMPARE(readAll(path("full.log")), earlier);
-        if (fault == FullFifo) {
-            QByteArray content;
-            char buffer[4096];
-            ssize_t got;
-            while ((got = ::read(reader, buffer, sizeof buffer)) > 0)
-                content.append(buffer, got);
-            QCOMPARE(content, filled);
-        }
+        if (fault == FullFifo || fault == FullPipe)
+            QCOMPARE(drain(reader), filled);
     }
 };
 

@@ -107,6 +107,7 @@ enum Fault {
     NameRefused,              // an unnamed new file cannot be named (no /proc)
     InheritedAcl,             // the folder gives new files an ACL the file lacks
     InheritedAclStays,        // the same, and the ACL cannot be removed
+    LinkIoError,              // the device fails while the link is looked at
 };
 
 // Makes one step of the saves fail with an error number.
@@ -502,6 +503,8 @@ private slots:
         QTest::newRow("folder's default ACL") << "acl/rom.gb" << "acl/rom.gb" << int(InheritedAcl) << false << QString();
         QTest::newRow("folder's default ACL cannot be removed")
             << "acl/rom.gb" << "acl/rom.gb" << int(InheritedAclStays) << true << QString();
+        QTest::newRow("link look-up fails with EIO: nothing written, link kept")
+            << "rom.gb" << "link.gb" << int(LinkIoError) << true << QStringLiteral("Stream write error");
         // Run as root through its own test entry: another user's folder or
         // file, saved by the unprivileged user.
         QTest::newRow("sticky folder, another user's file")
@@ -590,6 +593,7 @@ private slots:
             {ListingRefused, {SaveStep::ListAttributes, EOPNOTSUPP}},
             {NameRefused, {SaveStep::NameNewFile, ENOENT}},
             {InheritedAclStays, {SaveStep::RemoveInheritedAcl, EPERM}},
+            {LinkIoError, {SaveStep::LookUpLink, EIO}},
         };
         const auto injection = injected.find(fault);
         if (injection != injected.end())

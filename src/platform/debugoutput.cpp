@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <io.h>
 #else
+#include <algorithm>
+#include <climits>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -73,14 +76,24 @@ bool standardOutputOpen()
 const bool StandardOutputOpenAtStart = standardOutputOpen();
 
 #ifndef Q_OS_WIN
-// Writes what the descriptor takes of the line; the rest is dropped at the
-// first error (EAGAIN, EPIPE, EFBIG, ...). Nothing is kept back for later.
+// Writes what the descriptor takes of the line at once; the rest is dropped
+// at the first error (EAGAIN, EPIPE, EFBIG, ...) or as soon as the
+// descriptor takes nothing now. Nothing is kept back for later. Standard
+// output stays a blocking descriptor (its open file is shared with the shell
+// and the rest of a pipeline), so each write is preceded by a poll that does
+// not wait, and is no larger than a pipe that reports room always takes.
 void writeLine(int fd, const QByteArray &line)
 {
     const char *data = line.constData();
     qsizetype left = line.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
+        pollfd ready{fd, POLLOUT, 0};
+        const int polled = ::poll(&ready, 1, 0);
+        if (polled == -1 && errno == EINTR)
+            continue;
+        if (polled != 1 || !(ready.revents & POLLOUT))
+            return;
+        const ssize_t written = ::write(fd, data, size_t(std::min<qsizetype>(left, PIPE_BUF)));
         if (written == -1 && errno == EINTR)
             continue;
         if (written <= 0)

@@ -21,12 +21,14 @@
 // with no reader) falls back to standard output. An empty option value or
 // variable names no file.
 //
-// Outside Windows the file is opened without waiting, and what it cannot
-// take at once (a full FIFO, say) is dropped. A write that fails, to the file
-// or to standard output (a pipe whose reader has gone, a file at the
-// file-size limit, any error), drops the rest of the line; nothing is kept
-// for later. Such writes end the program with SIGPIPE or SIGXFSZ unless it
-// ignores them (IgnoreFailedWriteSignals, called first thing in main()).
+// Outside Windows the file is opened without waiting, and what it or
+// standard output cannot take at once (a full FIFO, a full pipe whose reader
+// does not read, a terminal paused with Ctrl+S) is dropped. A write that
+// fails, to the file or to standard output (a pipe whose reader has gone, a
+// file at the file-size limit, any error), drops the rest of the line;
+// nothing is kept for later. Such writes end the program with SIGPIPE or
+// SIGXFSZ unless it ignores them (IgnoreFailedWriteSignals, called first
+// thing in main()).
 void DebugLn(std::initializer_list<QString> parts);
 
 // The same with the program's command line given: arguments[0] is the

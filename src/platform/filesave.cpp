@@ -141,6 +141,10 @@ Then afterFailure(const Failure &failure, bool oldFileExists)
     const SaveStep step = failure.step;
     const int error = failure.error;
     switch (step) {
+    case SaveStep::LookUpLink:
+        // Nothing is written yet, and nothing may be: the path's own file is
+        // not known.
+        return deviceFailing(error) ? Then::FailWrite : Then::FailCreate;
     case SaveStep::SyncFolder:
         // The new file is in place; a file system that does not sync
         // folders has nothing more to do.
@@ -209,25 +213,35 @@ private:
     int m_fd;
 };
 
-// The path that a chain of symbolic links ends at, whether or not a file is
-// there: a link stays a link, and a missing file is created where the link
-// points. Folders on the way are left to the system. Empty for a loop, or a
-// chain longer than the system itself follows.
-QByteArray followLinks(QByteArray path)
+// Follows the chain of symbolic links that path starts, so that a link
+// stays a link: path becomes where the chain ends, whether or not a file is
+// there (a missing file is created where the link points). Folders on the
+// way are left to the system. Only a missing entry (ENOENT) ends the chain
+// as nothing there; a link that cannot be looked at, a loop or a chain
+// longer than the system itself follows fails the save before anything is
+// written.
+Outcome followLinks(QByteArray &path)
 {
     for (int hop = 0; hop < 40; ++hop) {
         struct stat st{};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
+        if (Outcome failed = attempt(SaveStep::LookUpLink, [&] { return ::lstat(path.constData(), &st) == 0; }))
+            return failed->error == ENOENT ? std::nullopt : failed;
+        if (!S_ISLNK(st.st_mode))
+            return std::nullopt;
         char target[PATH_MAX];
-        const ssize_t length = ::readlink(path.constData(), target, sizeof target);
-        if (length <= 0 || size_t(length) >= sizeof target)
-            return {};
+        ssize_t length = -1;
+        if (Outcome failed = attempt(SaveStep::LookUpLink, [&] {
+                length = ::readlink(path.constData(), target, sizeof target);
+                return length >= 0;
+            }))
+            return failed;
+        if (length == 0 || size_t(length) >= sizeof target)
+            return Failure{SaveStep::LookUpLink, ENAMETOOLONG};
         const QByteArray link(target, length);
         const qsizetype slash = path.lastIndexOf('/');
         path = link.startsWith('/') || slash < 0 ? link : path.left(slash + 1) + link;
     }
-    return {};
+    return Failure{SaveStep::LookUpLink, ELOOP};
 }
 
 bool writeAll(int fd, std::span<const uint8_t> bytes)
@@ -526,9 +540,12 @@ Outcome rewriteInPlace(Descriptor &file, std::span<const uint8_t> bytes)
 
 void SaveFileContent(const QString &path, std::span<const uint8_t> bytes)
 {
-    const QByteArray target = followLinks(QFile::encodeName(path));
-    if (target.isEmpty())
+    QByteArray target = QFile::encodeName(path);
+    if (const Outcome failed = followLinks(target)) {
+        if (afterFailure(*failed, false) == Then::FailWrite)
+            writeFailed();
         createFailed(path);
+    }
 
     // An existing file must be writable: opening it for writing asks the
     // file system, and the open file gives its owner and mode. Only a

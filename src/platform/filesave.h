@@ -22,7 +22,8 @@
 // that cannot be given or known, a rename refused. An error that means the
 // device or file system is failing (EIO and the like) ends the save with
 // the old file whole instead. A symbolic link stays a link, even one to a
-// missing file: the file it points to is written.
+// missing file: the file it points to is written. A link on the way that
+// cannot be looked at ends the save before anything is written.
 //
 // Raises EFCreateError when the file cannot be created or replaced, and
 // EWriteError when not every byte reaches the disk.
@@ -33,6 +34,7 @@ void SaveFileContent(const QString &path, std::span<const uint8_t> bytes);
 // nothing is not made); an error number it returns makes the call fail with
 // that error, 0 lets it run. Not used on Windows.
 enum class SaveStep {
+    LookUpLink,         // lstat or readlink of a path on the chain of links
     ListAttributes,     // the old file's extended attributes, read first
     OpenFolder,         // the target's folder, for the new file and its sync
     CreateNewFile,      // the new file, unnamed where the file system allows
