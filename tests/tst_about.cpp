@@ -21,6 +21,9 @@
 
 namespace {
 
+// Ways the about window is closed.
+enum Closing { ClickOK, CloseBox, PressReturn, PressKeypadEnter };
+
 // Waits until the file exists and has the expected number of lines.
 QStringList waitForLines(const QString &path, int lines)
 {
@@ -124,8 +127,10 @@ private slots:
         QCOMPARE(about()->txtURL->palette().color(QPalette::WindowText), QColor(Qt::blue));
         QCOMPARE(about()->txtURL->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(about()->txtURL->focusPolicy(), Qt::NoFocus);
+        // Not the default button, yet pressed by Enter while it has the
+        // focus, which it keeps: no other control takes it.
         QVERIFY(!about()->btnOK->isDefault());
-        QVERIFY(!about()->btnOK->autoDefault());
+        QVERIFY(about()->btnOK->autoDefault());
 
         // The picture is drawn unscaled from the top left of its area.
         QCOMPARE(about()->Image1->geometry(), QRect(9, 16, 93, 118));
@@ -136,13 +141,15 @@ private slots:
 
     void showsModallyAndKeepsTheMainWindow_data()
     {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("OK") << false;
-        QTest::newRow("close box") << true;
+        QTest::addColumn<int>("closing");
+        QTest::newRow("OK clicked") << int(ClickOK);
+        QTest::newRow("close box") << int(CloseBox);
+        QTest::newRow("Return") << int(PressReturn);
+        QTest::newRow("keypad Enter") << int(PressKeypadEnter);
     }
     void showsModallyAndKeepsTheMainWindow()
     {
-        QFETCH(bool, closeBox);
+        QFETCH(int, closing);
         const QString file = m_dir.filePath("rom.gb");
         WriteFile(file, MakeRom('B'));
         ModalScript opening;
@@ -154,6 +161,7 @@ private slots:
 
         bool blocked = false;
         bool escapeIgnored = false;
+        bool closed = false;
         ModalScript script;
         script.then([&](QWidget *w) {
             QCOMPARE(w, frmAbout);
@@ -163,16 +171,32 @@ private slots:
             QTest::keyClick(frmMain->windowHandle(), Qt::Key_O, Qt::ControlModifier);
             QTest::qWait(100);
             blocked = QApplication::activeModalWidget() == frmAbout;
-            QTest::keyClick(frmAbout, Qt::Key_Escape);
+            // The window has no cancel button; Escape goes to the focused
+            // OK button and does nothing.
+            QTest::keyClick(frmAbout->windowHandle(), Qt::Key_Escape);
             escapeIgnored = frmAbout->isVisible();
-            if (closeBox)
-                frmAbout->close();
-            else
+            switch (closing) {
+            case ClickOK:
                 QTest::mouseClick(about()->btnOK, Qt::LeftButton);
+                break;
+            case CloseBox:
+                frmAbout->close();
+                break;
+            case PressReturn:
+                QTest::keyClick(frmAbout->windowHandle(), Qt::Key_Return);
+                break;
+            case PressKeypadEnter:
+                QTest::keyClick(frmAbout->windowHandle(), Qt::Key_Enter, Qt::KeypadModifier);
+                break;
+            }
+            closed = !frmAbout->isVisible();
+            if (!closed)
+                frmAbout->close();
         });
         showAbout(script);
         QVERIFY(blocked);
         QVERIFY(escapeIgnored);
+        QVERIFY(closed);
         QCOMPARE(frmMain->ui()->lstLocation->currentRow(), 3);
         QCOMPARE(frmMain->ui()->txtNickname->text(), QStringLiteral("UNSAVED"));
         QCOMPARE(frmMain->ui()->StatusBar1->PanelText(1), QStringLiteral("Pok\u00E9mon Blue"));
