@@ -31,6 +31,7 @@ void ModalScript::poll()
         Seen s;
         s.className = QString::fromLatin1(modal->metaObject()->className());
         s.title = modal->windowTitle();
+        s.parent = modal->parentWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             s.text = box->text();
             s.icon = box->icon();

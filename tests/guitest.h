@@ -22,6 +22,7 @@ public:
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QStringList buttons;
+        const QWidget *parent = nullptr; // the window it belongs to
     };
 
     using Step = std::function<void(QWidget *)>;

@@ -252,6 +252,7 @@ private slots:
         QCOMPARE(script.seen.size(), 3);
         const QString address = QString::fromLatin1(HomePageAddress);
         QCOMPARE(script.seen[1].title, QStringLiteral("Velquin"));
+        QCOMPARE(script.seen[1].parent, frmAbout); // the active window
         QVERIFY2(script.seen[1].text.startsWith(
                      QStringLiteral("Failed to execute \"\" url.dll,FileProtocolHandler %1 : 2.\n\n").arg(address)),
                  qPrintable(script.seen[1].text));

@@ -236,8 +236,18 @@ private slots:
                   auto *combo = w->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
                   for (int i = 0; combo && i < combo->count(); ++i)
                       filters << combo->itemText(i);
-                  // Typing a folder's path and Return goes into that folder.
-                  ModalScript::chooseFile(m_dir.path())(w);
+                  // Pasting a folder's path and Return goes into that folder.
+                  // Pasted, not typed: a path typed letter by letter passes
+                  // through partial paths, and one that names some other
+                  // entry of the temporary folder ("/tmp/t") can stay
+                  // selected in the dialog and take the Return.
+                  auto *edit = w->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                  QVERIFY(edit);
+                  QApplication::clipboard()->setText(m_dir.path());
+                  edit->clear();
+                  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+                  QCOMPARE(edit->text(), m_dir.path());
+                  QTest::keyClick(w->windowHandle(), Qt::Key_Return);
                   auto *view = w->findChild<QTreeView *>(QStringLiteral("treeView"));
                   QTest::qWait(300); // the file list fills in the background
                   for (int i = 0; view && i < view->model()->rowCount(view->rootIndex()); ++i)
@@ -605,6 +615,9 @@ private slots:
         QCOMPARE(seen[1].title, QStringLiteral("Velquin"));
         QCOMPARE(seen[1].icon, QMessageBox::Critical);
         QVERIFY(seen[1].text.startsWith(QStringLiteral("Unable to open file \"%1\".\n\n").arg(missing)));
+        // The Open dialog has just closed, so no window is active: the box
+        // belongs to the main window and is placed over it.
+        QCOMPARE(seen[1].parent, frmMain);
 
         QCOMPARE(GameName, Red);
         QCOMPARE(ui()->StatusBar1->PanelText(1), Red);
@@ -787,6 +800,7 @@ private slots:
 
         QCOMPARE(seen.size(), 1); // the error box only, no success message
         QCOMPARE(seen[0].title, QStringLiteral("Velquin"));
+        QCOMPARE(seen[0].parent, frmMain);
         QVERIFY2(seen[0].text.startsWith(message.arg(file)), qPrintable(seen[0].text));
         if (fault == FolderRemoved) {
             QVERIFY(!QFile::exists(file));

@@ -6,7 +6,8 @@
 
 // The application's error box: every event handler runs through Guarded(),
 // so that no error crosses Qt's event loop. An escaping error is shown in a
-// modal box with OK (go on) and Cancel (end the program); EAbort ends the
+// modal box with OK (go on) and Cancel (end the program), over the active
+// window, or over the main window when none is active; EAbort ends the
 // handler silently.
 
 // Title of the program, captions the error box.
