@@ -172,7 +172,7 @@ Then afterFailure(const Failure &failure, bool oldFileExists)
     else if (step == SaveStep::CreateNewFile)
         refused = error == EACCES || error == EPERM || error == EROFS || noRoom(error);
     else if (writing)
-        refused = noRoom(error); // an in-place rewrite needs no new room
+        refused = noRoom(error); // in place needs no room for a second copy
     if (refused && oldFileExists)
         return Then::RewriteInPlace;
     return writing ? Then::FailWrite : Then::FailCreate;
@@ -516,9 +516,11 @@ Outcome replaceWithNewFile(const QByteArray &target, const OldFile *old, std::sp
     return attempt(SaveStep::SyncFolder, [&] { return ::fsync(folder.get()) == 0; });
 }
 
-// Rewrites the file itself: it needs no new room and no new name, and every
-// hard link sees the new bytes, but a failure part way leaves the file
-// partly written.
+// Rewrites the file itself: it needs no room for a second copy and no new
+// name, and every hard link sees the new bytes, but a failure part way
+// leaves the file partly written. On a copy-on-write file system (btrfs)
+// the rewritten blocks take new room too, so a full disk there can end the
+// rewrite part way.
 Outcome rewriteInPlace(Descriptor &file, std::span<const uint8_t> bytes)
 {
     if (Outcome failed = attempt(SaveStep::WriteInPlace, [&] { return writeAll(file.get(), bytes); }))

@@ -21,7 +21,9 @@
 // quota without room for a second copy, an owner, ACL or user attribute
 // that cannot be given or known, a rename refused. An error that means the
 // device or file system is failing (EIO and the like) ends the save with
-// the old file whole instead. A symbolic link stays a link, even one to a
+// the old file whole instead. A rewrite in place that fails part way (an
+// I/O error, or a full copy-on-write file system, which needs room even
+// there) leaves the file partly written. A symbolic link stays a link, even one to a
 // missing file: the file it points to is written. A link on the way that
 // cannot be looked at ends the save before anything is written.
 //
