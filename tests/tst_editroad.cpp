@@ -615,8 +615,8 @@ private slots:
         QCOMPARE(seen[1].title, QStringLiteral("Velquin"));
         QCOMPARE(seen[1].icon, QMessageBox::Critical);
         QVERIFY(seen[1].text.startsWith(QStringLiteral("Unable to open file \"%1\".\n\n").arg(missing)));
-        // The Open dialog has just closed, so no window is active: the box
-        // belongs to the main window and is placed over it.
+        // The Open dialog has just closed and no shown window is active: the
+        // box belongs to the main window and is placed over it.
         QCOMPARE(seen[1].parent, frmMain);
 
         QCOMPARE(GameName, Red);

@@ -23,9 +23,9 @@
 // device or file system is failing (EIO and the like) ends the save with
 // the old file whole instead. A rewrite in place that fails part way (an
 // I/O error, or a full copy-on-write file system, which needs room even
-// there) leaves the file partly written. A symbolic link stays a link, even one to a
-// missing file: the file it points to is written. A link on the way that
-// cannot be looked at ends the save before anything is written.
+// there) leaves the file partly written. A symbolic link stays a link, even
+// one to a missing file: the file it points to is written. A link on the
+// way that cannot be looked at ends the save before anything is written.
 //
 // Raises EFCreateError when the file cannot be created or replaced, and
 // EWriteError when not every byte reaches the disk.
