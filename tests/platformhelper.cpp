@@ -3,6 +3,9 @@
 //                                        application object and its options;
 //   platformhelper debugln-open FILE     opens FILE for writing, then writes
 //                                        one debug line (no application object);
+//   platformhelper debuglines N LENGTH   writes N debug lines of LENGTH bytes
+//                                        before the "\n": a six-digit number,
+//                                        a blank, then one letter repeated;
 //   platformhelper start PROGRAM PARAMS  starts PROGRAM with PARAMS detached
 //                                        and ends at once (exit 1 and the
 //                                        message on standard error when
@@ -16,6 +19,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -41,11 +45,20 @@ int main(int argc, char **argv)
         ::close(fd);
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "debuglines") == 0) {
+        QCoreApplication app(argc, argv);
+        const int count = std::atoi(argv[2]);
+        const int length = std::atoi(argv[3]);
+        for (int i = 0; i < count; ++i)
+            DebugLn({QString::number(i).rightJustified(6, QLatin1Char('0')), QStringLiteral(" "),
+                     QString(qMax(0, length - 7), QLatin1Char('a' + i % 26))});
+        return 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "debugln") == 0) {
         QCoreApplication app(argc, argv);
         DebugLn({QStringLiteral(u"Gr\u00fc\u00dfe "), QStringLiteral("aus "), QStringLiteral("Velquin")});
         return 0;
     }
-    std::fprintf(stderr, "usage: platformhelper debugln [options] | debugln-open FILE | start PROGRAM PARAMS\n");
+    std::fprintf(stderr, "usage: platformhelper debugln [options] | debugln-open FILE | debuglines N LENGTH | start PROGRAM PARAMS\n");
     return 2;
 }

@@ -1,11 +1,13 @@
 // Debug lines: which destination wins, appending and creating the file, the
 // fall-back to standard output and dropping the line when that is closed or
-// a destination cannot take it (without waiting or being killed for it).
+// a destination cannot take it (without waiting or being killed for it),
+// and whole lines to a terminal that is read.
 // In-process cases pass the command line explicitly; the child-process cases
 // run platformhelper with a real application object and captured output.
 #include "debugoutput.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -14,9 +16,14 @@
 #include <QTest>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -30,11 +37,61 @@ const int ChildWait = 10000;
 
 // What keeps a destination from taking the line.
 enum Fault {
-    ReaderGone,    // standard output is a pipe whose read end is closed
-    FullPipe,      // standard output is a full pipe whose reader never reads
-    OverSizeLimit, // the log is already larger than the file-size limit
-    FullFifo,      // the log is a FIFO whose buffer is full
+    ReaderGone,     // standard output is a pipe whose read end is closed
+    FullPipe,       // standard output is a full pipe whose reader never reads
+    OnePageFree,    // the same with one page free, and a line of three pages
+    SilentTerminal, // standard output is a terminal whose other side never reads
+    PausedTerminal, // standard output is a terminal paused with Ctrl+S
+    OverSizeLimit,  // the log is already larger than the file-size limit
+    FullFifo,       // the log is a FIFO whose buffer is full
 };
+
+// What platformhelper debuglines writes.
+QByteArray helperLines(int count, int length)
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += QByteArray::number(i).rightJustified(6, '0') + ' ' + QByteArray(qMax(0, length - 7), char('a' + i % 26)) + '\n';
+    return lines;
+}
+
+// A pseudo-terminal: the program's side (slave) and the side a terminal
+// window reads (master, read without waiting). Neither is inherited; the
+// slave is not the test's controlling terminal.
+struct Terminal
+{
+    int master = -1;
+    int slave = -1;
+    bool open()
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master == -1 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            return false;
+        slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        return slave != -1 && ::fcntl(master, F_SETFL, O_NONBLOCK) == 0;
+    }
+    // Whether a write on the program's side would find room now.
+    bool hasRoom() const
+    {
+        pollfd ready{slave, POLLOUT, 0};
+        return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLOUT);
+    }
+    // Standard output's open file is shared with the shell: the program
+    // must leave it blocking.
+    bool slaveBlocking() const { return !(::fcntl(slave, F_GETFL) & O_NONBLOCK); }
+    ~Terminal()
+    {
+        for (const int fd : {slave, master})
+            if (fd != -1)
+                ::close(fd);
+    }
+};
+
+// What a terminal shows for lines: each "\n" comes out as "\r\n".
+QByteArray asShown(QByteArray lines)
+{
+    return lines.replace("\n", "\r\n");
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -253,6 +310,9 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::newRow("standard output: a pipe whose reader has gone") << int(ReaderGone);
         QTest::newRow("standard output: a full pipe whose reader never reads") << int(FullPipe);
+        QTest::newRow("standard output: a pipe with one page free, a line of three pages") << int(OnePageFree);
+        QTest::newRow("standard output: a terminal never read, 100 KB of lines") << int(SilentTerminal);
+        QTest::newRow("standard output: a terminal paused with Ctrl+S") << int(PausedTerminal);
         QTest::newRow("log over the file-size limit") << int(OverSizeLimit);
         QTest::newRow("log a full FIFO") << int(FullFifo);
     }
@@ -267,6 +327,8 @@ private slots:
 
         const QByteArray earlier(2048, 'e');
         QByteArray filled;
+        QByteArray expected; // what the full pipe or FIFO holds afterwards, after what filled it
+        Terminal terminal;
         int reader = -1;
         int writer = -1; // the full pipe's write end, until the child has ended
         const auto closeEnds = qScopeGuard([&reader, &writer] {
@@ -286,7 +348,8 @@ private slots:
                 }
             });
             break;
-        case FullPipe: {
+        case FullPipe:
+        case OnePageFree: {
             // Filled without waiting, then handed over as a blocking
             // descriptor, as a shell hands its pipes; the test holds the
             // read end and reads only once the child has ended.
@@ -298,8 +361,36 @@ private slots:
             filled = fill(writer);
             QCOMPARE(::fcntl(writer, F_SETFL, 0), 0);
             QCOMPARE(::fcntl(reader, F_SETFL, O_NONBLOCK), 0);
+            if (fault == OnePageFree) {
+                // Reading one page out frees one of the pipe's pages. A
+                // write larger than that room would take the page and then
+                // wait for the rest; the program writes at most PIPE_BUF
+                // bytes at a time and drops what no longer fits.
+                const long page = ::sysconf(_SC_PAGESIZE);
+                QByteArray out(page, '\0');
+                QCOMPARE(::read(reader, out.data(), size_t(page)), ssize_t(page));
+                filled.remove(0, page);
+                const QByteArray line = helperLines(1, 3 * PIPE_BUF - 1);
+                arguments = QStringList{"debuglines", "1", QString::number(line.size() - 1)};
+                expected = line.left(PIPE_BUF);
+            }
             child.setChildProcessModifier([writer] { ::dup2(writer, 1); });
             QVERIFY(!filled.isEmpty());
+            break;
+        }
+        case SilentTerminal:
+        case PausedTerminal: {
+            QVERIFY(terminal.open());
+            if (fault == SilentTerminal) {
+                // Far more than the terminal holds: a terminal reports room
+                // while it has any, and a write larger than that room
+                // would wait for a reader.
+                arguments = QStringList{"debuglines", "100", "1023"};
+            } else {
+                QCOMPARE(::write(terminal.master, "\x13", 1), ssize_t(1));
+                QTRY_VERIFY(!terminal.hasRoom());
+            }
+            child.setChildProcessModifier([slave = terminal.slave] { ::dup2(slave, 1); });
             break;
         }
         case OverSizeLimit:
@@ -336,8 +427,78 @@ private slots:
 
         if (fault == OverSizeLimit)
             QCOMPARE(readAll(path("full.log")), earlier);
-        if (fault == FullFifo || fault == FullPipe)
-            QCOMPARE(drain(reader), filled);
+        if (fault == FullFifo || fault == FullPipe || fault == OnePageFree)
+            QCOMPARE(drain(reader), filled + expected);
+        if (fault == SilentTerminal) {
+            // The lines that fitted, and not all of them.
+            const QByteArray shown = drain(terminal.master);
+            const QByteArray all = asShown(helperLines(100, 1023));
+            QVERIFY(shown.startsWith(all.left(all.indexOf('\n') + 1)));
+            QVERIFY2(shown.size() < all.size() / 2, QByteArray::number(shown.size()));
+        }
+        if (fault == PausedTerminal) {
+            // Nothing was kept back to come out when the terminal goes on.
+            QCOMPARE(::write(terminal.master, "\x11", 1), ssize_t(1));
+            QTRY_VERIFY(terminal.hasRoom());
+            QCOMPARE(drain(terminal.master), QByteArray());
+        }
+        if (terminal.slave != -1)
+            QVERIFY(terminal.slaveBlocking());
+    }
+
+    // A terminal that is read gets every line whole, a line longer than
+    // PIPE_BUF included, also where the program may not open the terminal
+    // itself (another user's, through the controlling terminal).
+    void readTerminalGetsWholeLines_data()
+    {
+        QTest::addColumn<bool>("otherUser");
+        QTest::newRow("the user's own terminal") << false;
+        QTest::newRow("another user's terminal, the controlling one") << true;
+    }
+    void readTerminalGetsWholeLines()
+    {
+        QFETCH(bool, otherUser);
+        QString helper = QStringLiteral(PLATFORM_HELPER);
+        QTemporaryDir reachable;
+        if (otherUser) {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a terminal to another user");
+            // The build folder may be closed to that user.
+            QVERIFY(reachable.isValid());
+            QCOMPARE(::chmod(QFile::encodeName(reachable.path()).constData(), 0755), 0);
+            const QString copy = reachable.filePath(QStringLiteral("platformhelper"));
+            QVERIFY(QFile::copy(helper, copy));
+            helper = copy;
+        }
+        Terminal terminal;
+        QVERIFY(terminal.open());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QFileInfo(helper).fileName() + QLatin1String("_debuglog"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setChildProcessModifier([slave = terminal.slave, otherUser] {
+            if (otherUser) {
+                ::setsid();
+                ::ioctl(slave, TIOCSCTTY, 0);
+            }
+            ::dup2(slave, 1);
+            if (otherUser && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(126);
+        });
+        // Less than the terminal holds, so that no line depends on how
+        // fast this test reads.
+        child.start(helper, {QStringLiteral("debuglines"), QStringLiteral("2"), QString::number(PIPE_BUF + 400)});
+        QByteArray shown;
+        QElapsedTimer waited;
+        waited.start();
+        while (!child.waitForFinished(10) && waited.elapsed() < ChildWait)
+            shown += drain(terminal.master);
+        QCOMPARE(child.state(), QProcess::NotRunning);
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        shown += drain(terminal.master);
+        QCOMPARE(shown, asShown(helperLines(2, PIPE_BUF + 400)));
+        QVERIFY(terminal.slaveBlocking());
     }
 };
 

@@ -14,6 +14,8 @@
 #include <climits>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -78,10 +80,10 @@ const bool StandardOutputOpenAtStart = standardOutputOpen();
 #ifndef Q_OS_WIN
 // Writes what the descriptor takes of the line at once; the rest is dropped
 // at the first error (EAGAIN, EPIPE, EFBIG, ...) or as soon as the
-// descriptor takes nothing now. Nothing is kept back for later. Standard
-// output stays a blocking descriptor (its open file is shared with the shell
-// and the rest of a pipeline), so each write is preceded by a poll that does
-// not wait, and is no larger than a pipe that reports room always takes.
+// descriptor takes nothing now. Nothing is kept back for later. A blocking
+// descriptor (a pipe on standard output) is written only after a poll that
+// does not wait, and never more than PIPE_BUF bytes at a time: a pipe that
+// reports room takes that much without waiting.
 void writeLine(int fd, const QByteArray &line)
 {
     const char *data = line.constData();
@@ -103,16 +105,49 @@ void writeLine(int fd, const QByteArray &line)
     }
 }
 
+// Opens without waiting (for a FIFO's reader, a terminal's carrier) and
+// without making a terminal the program's controlling one.
+int openWithoutWaiting(const char *name, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (fd == -1 && errno == EINTR);
+    return fd;
+}
+
+// A second open file of the terminal on standard output, that does not
+// wait. A terminal reports room to poll while it has any at all, so a
+// blocking write larger than that room would wait until someone reads the
+// terminal; a write through this file takes what fits and no more. It is
+// opened through /proc; where that is refused (another user's terminal)
+// and the terminal is the program's controlling one, through /dev/tty.
+// -1 when neither opens.
+int openTerminalWithoutWaiting()
+{
+    struct stat standard{};
+    if (::fstat(1, &standard) != 0 || !S_ISCHR(standard.st_mode))
+        return -1;
+    const int fd = openWithoutWaiting("/proc/self/fd/1", O_WRONLY);
+    if (fd != -1) {
+        struct stat opened{};
+        if (::fstat(fd, &opened) == 0 && S_ISCHR(opened.st_mode) && opened.st_rdev == standard.st_rdev)
+            return fd;
+        ::close(fd);
+    }
+    // Only the controlling terminal has a session; /dev/tty names it.
+    if (::tcgetsid(1) == -1)
+        return -1;
+    return openWithoutWaiting("/dev/tty", O_WRONLY);
+}
+
 // Appends the line to the file; false when it cannot be opened. The file is
 // opened without waiting: a FIFO with no reader fails (ENXIO) and a full one
 // drops the line rather than blocking the program.
 bool writeLogFile(const QString &fileName, const QByteArray &line)
 {
     const QByteArray name = QFile::encodeName(fileName);
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    } while (fd == -1 && errno == EINTR);
+    const int fd = openWithoutWaiting(name.constData(), O_WRONLY | O_APPEND | O_CREAT);
     if (fd == -1)
         return false;
     writeLine(fd, line);
@@ -140,7 +175,18 @@ void writeStandardOutput(const QByteArray &line)
     std::fflush(stdout);
 #else
     // Not through stdio: a line it could not write would stay in its buffer
-    // and come out later, in the middle of another.
+    // and come out later, in the middle of another. Descriptor 1 itself
+    // stays blocking: its open file is shared with the shell and the rest
+    // of a pipeline. A terminal is written through an open file of its own
+    // that does not wait; one that cannot be opened so gets no line.
+    if (::isatty(1)) {
+        const int terminal = openTerminalWithoutWaiting();
+        if (terminal != -1) {
+            writeLine(terminal, line);
+            ::close(terminal);
+        }
+        return;
+    }
     writeLine(1, line);
 #endif
 }

@@ -23,10 +23,13 @@
 //
 // Outside Windows the file is opened without waiting, and what it or
 // standard output cannot take at once (a full FIFO, a full pipe whose reader
-// does not read, a terminal paused with Ctrl+S) is dropped. A write that
-// fails, to the file or to standard output (a pipe whose reader has gone, a
-// file at the file-size limit, any error), drops the rest of the line;
-// nothing is kept for later. Such writes end the program with SIGPIPE or
+// does not read, a terminal paused with Ctrl+S or never read) is dropped,
+// the whole line or the part that does not fit. A terminal on standard
+// output is written through an open file of its own that does not wait;
+// one that cannot be opened so (another user's, other than the controlling
+// terminal) gets no line. A write that fails, to the file or to standard
+// output (a pipe whose reader has gone, a file at the file-size limit, any
+// error), drops the rest of the line; nothing is kept for later. Such writes end the program with SIGPIPE or
 // SIGXFSZ unless it ignores them (IgnoreFailedWriteSignals, called first
 // thing in main()).
 void DebugLn(std::initializer_list<QString> parts);
