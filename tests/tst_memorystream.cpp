@@ -83,6 +83,20 @@ QStringList tree(const QString &folder)
     return entries;
 }
 
+// Makes a chain of count links in folder, each pointing at the one made
+// before it and the first at file; returns the last one's path.
+QString linkChain(const QString &folder, const QString &file, int count)
+{
+    QString next = file;
+    for (int i = 1; i <= count; ++i) {
+        const QString link = QStringLiteral("link%1.gb").arg(i);
+        if (!QFile::link(next, folder + '/' + link))
+            qWarning("cannot make %s", qPrintable(link));
+        next = link;
+    }
+    return folder + '/' + next;
+}
+
 // Ways a save can meet trouble (saveFaults).
 enum Fault {
     NoFault,
@@ -94,6 +108,7 @@ enum Fault {
     FolderSyncUnsupported,    // the file system does not sync folders
     AclAndUserAttribute,      // the file carries an ACL and a user attribute
     FileDeleted,              // reached through links, deleted after the Open
+    FortyLinks,               // reached through as many links as the system follows
     FileSizeLimit,            // files may not grow as large as the image
     StickyFolder,             // another user's writable file in a sticky folder
     OtherUsersUnlistedFolder, // another user's folder that can be entered, not read
@@ -416,6 +431,9 @@ private slots:
         QTest::newRow("folder gone") << QStringLiteral("gone/rom.gb") << false;
         QTest::newRow("new file in a read-only folder") << QStringLiteral("locked/rom.gb") << false;
         QTest::newRow("loop of links") << QStringLiteral("loop/rom.gb") << false;
+        // One more link than the system follows: the save may not end
+        // anywhere else than where the system's own look-up would.
+        QTest::newRow("chain of 41 links") << QStringLiteral("chain/link41.gb") << false;
     }
     void saveRefusedLeavesTheFileWhole()
     {
@@ -427,6 +445,9 @@ private slots:
         if (target.startsWith("loop/")) {
             QVERIFY(QFile::link(QStringLiteral("other.gb"), path(target)));
             QVERIFY(QFile::link(QStringLiteral("rom.gb"), path("loop/other.gb")));
+        } else if (target.startsWith("chain/")) {
+            WriteFile(path("chain/rom.gb"), old);
+            QCOMPARE(linkChain(folder, QStringLiteral("rom.gb"), 41), path(target));
         } else if (!target.startsWith("locked/")) {
             WriteFile(path(target), old);
         }
@@ -448,9 +469,19 @@ private slots:
         else
             QVERIFY(!QFile::exists(path(target)));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), targetExists ? 1 : 0);
         if (target.startsWith("loop/"))
             QCOMPARE(tree(folder), (QStringList{"other.gb", "rom.gb"}));
+        if (target.startsWith("chain/")) {
+            QStringList entries{"rom.gb"};
+            for (int i = 1; i <= 41; ++i)
+                entries << QStringLiteral("link%1.gb").arg(i);
+            entries.sort();
+            QCOMPARE(tree(folder), entries);
+            QVERIFY(QFileInfo(path(target)).isSymLink());
+            QCOMPARE(ReadFile(path("chain/rom.gb")), old);
+        } else {
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), targetExists ? 1 : 0);
+        }
     }
 
     // Saves that meet a folder refusing new files or reading, a full disk, a
@@ -480,6 +511,8 @@ private slots:
             << "rom.gb" << "rom.gb" << int(AclAndUserAttribute) << false << QString();
         QTest::newRow("chain of links to a deleted file")
             << "far/rom.gb" << "link.gb" << int(FileDeleted) << false << QString();
+        QTest::newRow("chain of exactly 40 links")
+            << "rom.gb" << "link40.gb" << int(FortyLinks) << false << QString();
         QTest::newRow("255-byte file name")
             << QString(255, 'n') << QString(255, 'n') << int(NoFault) << false << QString();
         QTest::newRow("file-size limit")
@@ -536,6 +569,8 @@ private slots:
         if (fault == FileDeleted) {
             QVERIFY(QFile::link(folder + "/middle.gb", given));
             QVERIFY(QFile::link(QStringLiteral("far/rom.gb"), folder + "/middle.gb"));
+        } else if (fault == FortyLinks) {
+            QCOMPARE(linkChain(folder, fileName, 40), given);
         } else if (given != file) {
             QVERIFY(QFile::link(file, given));
         }

@@ -213,6 +213,9 @@ private:
     int m_fd;
 };
 
+// The most links the system follows on one path (Linux's MAXSYMLINKS).
+constexpr int MaxLinks = 40;
+
 // Follows the chain of symbolic links that path starts, so that a link
 // stays a link: path becomes where the chain ends, whether or not a file is
 // there (a missing file is created where the link points). Folders on the
@@ -222,12 +225,14 @@ private:
 // written.
 Outcome followLinks(QByteArray &path)
 {
-    for (int hop = 0; hop < 40; ++hop) {
+    for (int links = 0;; ++links) {
         struct stat st{};
         if (Outcome failed = attempt(SaveStep::LookUpLink, [&] { return ::lstat(path.constData(), &st) == 0; }))
             return failed->error == ENOENT ? std::nullopt : failed;
         if (!S_ISLNK(st.st_mode))
             return std::nullopt;
+        if (links == MaxLinks)
+            return Failure{SaveStep::LookUpLink, ELOOP};
         char target[PATH_MAX];
         ssize_t length = -1;
         if (Outcome failed = attempt(SaveStep::LookUpLink, [&] {
@@ -241,7 +246,6 @@ Outcome followLinks(QByteArray &path)
         const qsizetype slash = path.lastIndexOf('/');
         path = link.startsWith('/') || slash < 0 ? link : path.left(slash + 1) + link;
     }
-    return Failure{SaveStep::LookUpLink, ELOOP};
 }
 
 bool writeAll(int fd, std::span<const uint8_t> bytes)
