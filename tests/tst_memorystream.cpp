@@ -431,8 +431,8 @@ private slots:
         QTest::newRow("folder gone") << QStringLiteral("gone/rom.gb") << false;
         QTest::newRow("new file in a read-only folder") << QStringLiteral("locked/rom.gb") << false;
         QTest::newRow("loop of links") << QStringLiteral("loop/rom.gb") << false;
-        // One more link than the system follows: the save may not end
-        // anywhere else than where the system's own look-up would.
+        // One more link than the system follows: refused, as the system
+        // refuses to open it.
         QTest::newRow("chain of 41 links") << QStringLiteral("chain/link41.gb") << false;
     }
     void saveRefusedLeavesTheFileWhole()
