@@ -135,7 +135,8 @@ int openTerminalWithoutWaiting()
             return fd;
         ::close(fd);
     }
-    // Only the controlling terminal has a session; /dev/tty names it.
+    // Only on the controlling terminal is there a session to ask for, and
+    // /dev/tty names that terminal.
     if (::tcgetsid(1) == -1)
         return -1;
     return openWithoutWaiting("/dev/tty", O_WRONLY);
