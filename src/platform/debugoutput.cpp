@@ -126,7 +126,7 @@ int openWithoutWaiting(const char *name, int flags)
 int openTerminalWithoutWaiting()
 {
     struct stat standard{};
-    if (::fstat(1, &standard) != 0 || !S_ISCHR(standard.st_mode))
+    if (::fstat(1, &standard) != 0)
         return -1;
     const int fd = openWithoutWaiting("/proc/self/fd/1", O_WRONLY);
     if (fd != -1) {

@@ -29,9 +29,9 @@
 // one that cannot be opened so (another user's, other than the controlling
 // terminal) gets no line. A write that fails, to the file or to standard
 // output (a pipe whose reader has gone, a file at the file-size limit, any
-// error), drops the rest of the line; nothing is kept for later. Such writes end the program with SIGPIPE or
-// SIGXFSZ unless it ignores them (IgnoreFailedWriteSignals, called first
-// thing in main()).
+// error), drops the rest of the line; nothing is kept for later. Such
+// writes end the program with SIGPIPE or SIGXFSZ unless it ignores them
+// (IgnoreFailedWriteSignals, called first thing in main()).
 void DebugLn(std::initializer_list<QString> parts);
 
 // The same with the program's command line given: arguments[0] is the
